@@ -38,13 +38,10 @@ int ImportCommand(TCliContext& context) {
         throw EUsageError("import needs one FILE");
     context.LockForWriting();
     const TActiveRules rules = CheckedRules(context);
-    TImportResult result;
-    {
-        const TListText text = ReadListFile(context.Args()[0]);
-        result = ImportListText(text.View(), [&](std::string_view name, std::string_view ext) {
-            return rules.MatchesRules(name, ext);
-        });
-    }
+    TListImporter importer(
+        [&](std::string_view name, std::string_view ext) { return rules.MatchesRules(name, ext); });
+    ReadListFile(context.Args()[0], importer);
+    TImportResult result = importer.Finish();
     return Finish(context, result);
 }
 

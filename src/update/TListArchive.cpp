@@ -1,14 +1,18 @@
 #include "update/TListArchive.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
 
+#include <array>
 #include <cerrno>
+#include <condition_variable>
+#include <exception>
+#include <functional>
 #include <memory>
-#include <new>
+#include <mutex>
+#include <thread>
 
 #include "util/TFileIO.h"
 
@@ -34,49 +38,95 @@ std::string TooLarge(const std::string& path, std::uint64_t maxBytes) {
     return std::string(kListMemberName) + " in \"" + path + "\" is larger than " +
            SizeText(maxBytes) + "; the list was not imported.";
 }
+
+// Fills buffer with up to capacity bytes of the text; 0 at its end. Throws on errors.
+using TReadPiece = std::function<std::size_t(char* buffer, std::size_t capacity)>;
+
+// Reads on a helper thread while this thread hands the pieces already read to sink:
+// inflating and importing then take the time of the slower of the two, not of both.
+// read runs only on the helper thread, sink only on this one. A few pieces of a MiB
+// each are all the memory a text of any size needs.
+bool ReadAhead(const TReadPiece& read, ITextSink& sink) {
+    constexpr std::size_t kPieces = 4;
+    constexpr std::size_t kPieceBytes = std::size_t(1) << 20;
+    const std::unique_ptr<char[]> memory(new char[kPieces * kPieceBytes]);
+    const auto piece = [&](std::size_t n) { return memory.get() + (n % kPieces) * kPieceBytes; };
+
+    struct TShared {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::size_t filled = 0;  // pieces read
+        std::size_t taken = 0;   // pieces handed to sink
+        std::array<std::size_t, kPieces> sizes{};
+        bool ended = false;  // read returned 0 or threw
+        bool stop = false;   // this thread wants no more
+        std::exception_ptr error;
+    } shared;
+
+    std::thread reader([&] {
+        std::unique_lock lock(shared.mutex);
+        while (true) {
+            shared.changed.wait(
+                lock, [&] { return shared.stop || shared.filled - shared.taken < kPieces; });
+            if (shared.stop)
+                return;
+            const std::size_t n = shared.filled;
+            lock.unlock();
+            std::size_t got = 0;
+            std::exception_ptr error;
+            try {
+                got = read(piece(n), kPieceBytes);
+            } catch (...) {
+                error = std::current_exception();
+            }
+            lock.lock();
+            if (error || got == 0) {
+                shared.error = error;
+                shared.ended = true;
+                shared.changed.notify_all();
+                return;
+            }
+            shared.sizes[n % kPieces] = got;
+            ++shared.filled;
+            shared.changed.notify_all();
+        }
+    });
+    // However this function is left (sink may throw), the reader stops and is joined
+    // before the pieces and the source it reads go away.
+    struct TJoin {
+        TShared& shared;
+        std::thread& reader;
+        ~TJoin() {
+            {
+                const std::lock_guard lock(shared.mutex);
+                shared.stop = true;
+            }
+            shared.changed.notify_all();
+            reader.join();
+        }
+    } join{shared, reader};
+
+    while (true) {
+        std::unique_lock lock(shared.mutex);
+        shared.changed.wait(lock, [&] { return shared.taken < shared.filled || shared.ended; });
+        if (shared.error)
+            std::rethrow_exception(shared.error);
+        if (shared.taken == shared.filled)
+            return true;
+        const std::size_t n = shared.taken;
+        const std::size_t size = shared.sizes[n % kPieces];
+        lock.unlock();
+        const bool more = sink.Take(std::string_view(piece(n), size));
+        lock.lock();
+        ++shared.taken;
+        shared.changed.notify_all();
+        if (!more)
+            return false;
+    }
+}
 }  // namespace
 
-TListText::~TListText() {
-    if (data_)
-        ::munmap(data_, capacity_);
-}
-
-TListText::TListText(TListText&& other) noexcept
-    : data_(other.data_), size_(other.size_), capacity_(other.capacity_) {
-    other.data_ = nullptr;
-    other.size_ = other.capacity_ = 0;
-}
-
-TListText& TListText::operator=(TListText&& other) noexcept {
-    if (this != &other) {
-        if (data_)
-            ::munmap(data_, capacity_);
-        data_ = other.data_;
-        size_ = other.size_;
-        capacity_ = other.capacity_;
-        other.data_ = nullptr;
-        other.size_ = other.capacity_ = 0;
-    }
-    return *this;
-}
-
-char* TListText::Grow(std::size_t capacity) {
-    if (capacity <= capacity_)
-        return data_;
-    constexpr std::size_t kHugePage = std::size_t(2) << 20;
-    const std::size_t rounded = (capacity + kHugePage - 1) / kHugePage * kHugePage;
-    void* p = data_ ? ::mremap(data_, capacity_, rounded, MREMAP_MAYMOVE)
-                    : ::mmap(nullptr, rounded, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
-                             -1, 0);
-    if (p == MAP_FAILED)
-        throw std::bad_alloc();
-    ::madvise(p, rounded, MADV_HUGEPAGE);  // fewer page faults; a hint only
-    data_ = static_cast<char*>(p);
-    capacity_ = rounded;
-    return data_;
-}
-
-TListText ReadListMember(const std::string& archivePath, std::uint64_t maxBytes) {
+bool ReadListMember(const std::string& archivePath, ITextSink& sink, std::uint64_t maxBytes) {
     int openError = 0;
     std::unique_ptr<zip_t, TZipCloser> archive(
         zip_open(archivePath.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &openError));
@@ -95,12 +145,11 @@ TListText ReadListMember(const std::string& archivePath, std::uint64_t maxBytes)
 
     zip_stat_t st;
     zip_stat_init(&st);
-    std::uint64_t declared = 0;
     if (zip_stat_index(archive.get(), static_cast<zip_uint64_t>(index), 0, &st) == 0 &&
         (st.valid & ZIP_STAT_SIZE)) {
-        declared = st.size;
-        if (declared > maxBytes)
+        if (st.size > maxBytes)
             throw EListArchiveError(TooLarge(archivePath, maxBytes));
+        sink.Expect(st.size);
     }
     std::unique_ptr<zip_file_t, TZipFileCloser> member(
         zip_fopen_index(archive.get(), static_cast<zip_uint64_t>(index), 0));
@@ -108,36 +157,29 @@ TListText ReadListMember(const std::string& archivePath, std::uint64_t maxBytes)
         throw EListArchiveError("\"" + archivePath +
                                 "\" is damaged: " + zip_strerror(archive.get()) + ".");
 
-    // The declared size is only a hint for the first allocation; the cap holds whatever
-    // the archive says.
-    TListText text;
-    text.Grow(static_cast<std::size_t>(declared) + 1);
-    std::size_t got = 0;
-    while (true) {
-        if (text.Capacity() - got < 65536)
-            text.Grow(text.Capacity() * 2);
-        char* data = text.Grow(0);
-        const zip_int64_t n = zip_fread(member.get(), data + got, text.Capacity() - got);
-        if (n < 0)
-            throw EListArchiveError("\"" + archivePath +
-                                    "\" is damaged: " + zip_file_strerror(member.get()) + ".");
-        if (n == 0)
-            break;
-        got += static_cast<std::size_t>(n);
-        if (got > maxBytes)
-            throw EListArchiveError(TooLarge(archivePath, maxBytes));
-    }
-    text.SetSize(got);
-    return text;
+    // The declared size is only a hint; the cap holds on what arrives.
+    std::uint64_t got = 0;
+    return ReadAhead(
+        [&](char* buffer, std::size_t capacity) -> std::size_t {
+            const zip_int64_t n = zip_fread(member.get(), buffer, capacity);
+            if (n < 0)
+                throw EListArchiveError("\"" + archivePath +
+                                        "\" is damaged: " + zip_file_strerror(member.get()) + ".");
+            got += static_cast<std::uint64_t>(n);
+            if (got > maxBytes)
+                throw EListArchiveError(TooLarge(archivePath, maxBytes));
+            return static_cast<std::size_t>(n);
+        },
+        sink);
 }
 
-bool LooksLikeZip(const std::string& bytes) {
+bool LooksLikeZip(std::string_view bytes) {
     return bytes.size() >= 4 && bytes[0] == 'P' && bytes[1] == 'K' &&
            ((bytes[2] == '\x03' && bytes[3] == '\x04') ||
             (bytes[2] == '\x05' && bytes[3] == '\x06'));
 }
 
-TListText ReadListFile(const std::string& path, std::uint64_t maxBytes) {
+bool ReadListFile(const std::string& path, ITextSink& sink, std::uint64_t maxBytes) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         throw EFileError(CannotOpenFileMessage(path, errno));
@@ -153,34 +195,32 @@ TListText ReadListFile(const std::string& path, std::uint64_t maxBytes) {
     char head[4];
     const ssize_t headSize = ::pread(fd, head, sizeof head, 0);
     // Only the signature decides; the archive itself is read by libzip.
-    if (headSize > 0 && LooksLikeZip(std::string(head, static_cast<std::size_t>(headSize))))
-        return ReadListMember(path, maxBytes);
+    if (headSize > 0 && LooksLikeZip(std::string_view(head, static_cast<std::size_t>(headSize))))
+        return ReadListMember(path, sink, maxBytes);
     const auto tooLarge = [&] {
         return EFileError("The file \"" + path + "\" is larger than " + SizeText(maxBytes) +
                           "; the list was not imported.");
     };
     if (static_cast<std::uint64_t>(st.st_size) > maxBytes)
         throw tooLarge();
-    TListText text;
-    text.Grow(static_cast<std::size_t>(st.st_size) + 1);
-    std::size_t got = 0;
-    while (true) {
-        if (text.Capacity() - got < 65536)
-            text.Grow(text.Capacity() * 2);
-        const ssize_t n = ::read(fd, text.Grow(0) + got, text.Capacity() - got);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            throw EFileError(CannotOpenFileMessage(path, errno));
-        }
-        if (n == 0)
-            break;
-        got += static_cast<std::size_t>(n);
-        if (got > maxBytes)
-            throw tooLarge();
-    }
-    text.SetSize(got);
-    return text;
+    sink.Expect(static_cast<std::uint64_t>(st.st_size));
+    std::uint64_t got = 0;
+    return ReadAhead(
+        [&](char* buffer, std::size_t capacity) -> std::size_t {
+            while (true) {
+                const ssize_t n = ::read(fd, buffer, capacity);
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n < 0)
+                    throw EFileError(CannotOpenFileMessage(path, errno));
+                got += static_cast<std::uint64_t>(n);
+                // The file may grow while it is read.
+                if (got > maxBytes)
+                    throw tooLarge();
+                return static_cast<std::size_t>(n);
+            }
+        },
+        sink);
 }
 
 }  // namespace norvale

@@ -20,43 +20,30 @@ public:
     using ENorvaleError::ENorvaleError;
 };
 
-// A list text read whole into memory. It lives in pages of its own (huge pages where
-// the system offers them), which are never zero-filled first and go back to the system
-// with the object: a list of millions of lines costs one pass over its bytes.
-class TListText {
+// Takes a list text piece by piece, in order. A list of millions of lines is never
+// held whole: each piece is handed on while the next one is read.
+class ITextSink {
 public:
-    TListText() = default;
-    ~TListText();
-    TListText(TListText&& other) noexcept;
-    TListText& operator=(TListText&& other) noexcept;
-    TListText(const TListText&) = delete;
-    TListText& operator=(const TListText&) = delete;
-
-    std::string_view View() const { return {data_, size_}; }
-    std::size_t size() const { return size_; }
-    bool operator==(std::string_view other) const { return View() == other; }
-
-    // Room for at least capacity bytes, keeping what is there; returns the start.
-    char* Grow(std::size_t capacity);
-    std::size_t Capacity() const { return capacity_; }
-    void SetSize(std::size_t size) { size_ = size; }
-
-private:
-    char* data_ = nullptr;
-    std::size_t size_ = 0;
-    std::size_t capacity_ = 0;
+    virtual ~ITextSink() = default;
+    // The size the source announces before the first piece; a hint, never a promise.
+    virtual void Expect(std::uint64_t bytes) { (void)bytes; }
+    // Returns false to stop the reading (the rest of the text is then never read).
+    virtual bool Take(std::string_view piece) = 0;
 };
 
-// Opens the zip archive read-only with its consistency checks and reads the member
-// whole into memory, checking its CRC. A member that inflates past maxBytes is refused
-// as soon as it gets there.
-TListText ReadListMember(const std::string& archivePath,
-                         std::uint64_t maxBytes = kMaxListMemberBytes);
+// Opens the zip archive read-only with its consistency checks and hands the member's
+// text to sink as it inflates. The CRC is checked when the member ends, so a damaged
+// member throws after its text went to sink: whatever sink built from it must then be
+// thrown away. A member that inflates past maxBytes is refused as soon as it gets
+// there. Returns false when sink stopped the reading.
+bool ReadListMember(const std::string& archivePath, ITextSink& sink,
+                    std::uint64_t maxBytes = kMaxListMemberBytes);
 
 // True when bytes start like a zip archive.
-bool LooksLikeZip(const std::string& bytes);
+bool LooksLikeZip(std::string_view bytes);
 
 // A list the user names: a zip archive holding the member, or the list text itself.
-TListText ReadListFile(const std::string& path, std::uint64_t maxBytes = kMaxListMemberBytes);
+bool ReadListFile(const std::string& path, ITextSink& sink,
+                  std::uint64_t maxBytes = kMaxListMemberBytes);
 
 }  // namespace norvale

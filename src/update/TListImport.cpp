@@ -1,45 +1,65 @@
 #include "update/TListImport.h"
 
 #include <array>
+#include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace norvale {
 
 namespace {
-// The ten extensions of the rule editor, lower case; a tail is at most five characters,
-// so a look-up is a handful of short comparisons.
-constexpr std::array<std::string_view, 10> kKnownExtensions = {
-    "com", "net", "org", "info", "biz", "ca", "us", "co.uk", "org.uk", "me.uk"};
+// A tail of the line as one number, and each known extension as a number and the bits
+// that fold its letters: (tail | fold) == value holds for the extension in any case,
+// and for nothing else, since only a letter's case bit is folded.
+struct TKnownTail {
+    std::uint64_t value = 0;
+    std::uint64_t fold = 0;
+    std::size_t length = 0;
+};
 
-bool IsKnownExtension(std::string_view tail) {
-    char lower[8];
-    if (tail.size() > sizeof lower)
-        return false;
-    for (std::size_t i = 0; i < tail.size(); ++i) {
-        const char c = tail[i];
-        lower[i] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+constexpr TKnownTail KnownTail(std::string_view extension) {
+    TKnownTail tail;
+    tail.length = extension.size();
+    for (std::size_t i = 0; i < extension.size(); ++i) {
+        tail.value |= std::uint64_t(static_cast<unsigned char>(extension[i])) << (8 * i);
+        if (extension[i] >= 'a' && extension[i] <= 'z')
+            tail.fold |= std::uint64_t(0x20) << (8 * i);
     }
-    const std::string_view key(lower, tail.size());
-    for (std::string_view known : kKnownExtensions)
-        if (known == key)
+    return tail;
+}
+
+// The ten extensions of the rule editor.
+constexpr std::array<TKnownTail, 10> kKnownTails = {
+    KnownTail("com"),    KnownTail("net"),  KnownTail("org"), KnownTail("info"),
+    KnownTail("biz"),    KnownTail("ca"),   KnownTail("us"),  KnownTail("co.uk"),
+    KnownTail("org.uk"), KnownTail("me.uk")};
+
+// word: the tail's bytes, its first byte lowest.
+bool IsKnownExtension(std::uint64_t word, std::size_t length) {
+    for (const TKnownTail& known : kKnownTails)
+        if (known.length == length && (word | known.fold) == known.value)
             return true;
     return false;
 }
-}  // namespace
 
-std::string_view ExtensionOfField(std::string_view field) {
-    const std::size_t firstDot = field.find('.');
+// firstDot: where the field's first "." stands, npos when it has none.
+std::string_view ExtensionOfField(std::string_view field, std::size_t firstDot) {
+    // The last (up to) eight bytes once; each tail below is a shift of them.
+    const std::size_t have = field.size() < 8 ? field.size() : 8;
+    std::uint64_t last = 0;
+    for (std::size_t i = 0; i < have; ++i)
+        last |= std::uint64_t(static_cast<unsigned char>(field[field.size() - have + i]))
+                << (8 * i);
     const bool hasDot = firstDot != std::string_view::npos;
     for (const std::size_t length : {3u, 4u, 2u, 5u}) {
-        const std::size_t take = length < field.size() ? length : field.size();
-        const std::string_view tail = field.substr(field.size() - take);
-        if (!IsKnownExtension(tail))
+        const std::size_t take = length < have ? length : have;
+        if (!IsKnownExtension(last >> (8 * (have - take)), take))
             continue;
         // With a dot in the field, a tail only counts when the dot stands right before
         // it: otherwise example.plus would read as "us" and example.africa as "ca".
         if (hasDot && (take == field.size() || field[field.size() - take - 1] != '.'))
             continue;
-        return tail;
+        return field.substr(field.size() - take);
     }
     // Anything else: what follows the name, so example.de keeps "de" and is exported
     // as the domain it is.
@@ -48,8 +68,12 @@ std::string_view ExtensionOfField(std::string_view field) {
     return field.substr(firstDot + 1);
 }
 
-namespace {
-// The stored values of one line, as views into it.
+std::string_view Cut(std::string_view text, std::size_t width) {
+    return text.size() > width ? text.substr(0, width) : text;
+}
+
+// The stored values of one line, as views into it. The line holds no NUL: the text
+// ends at the first one.
 struct TLineValues {
     std::string_view name, dom, date;
     std::int32_t size;
@@ -63,15 +87,19 @@ TLineValues ValuesOfLine(std::string_view line) {
         field2 = line.substr(comma + 1);
         field2 = field2.substr(0, field2.find(','));
     }
-    const std::string_view name = field1.substr(0, field1.find('.'));
-    return {StoredText(TDomainField::Domain, name),
-            StoredText(TDomainField::Dom, ExtensionOfField(field1)),
-            StoredText(TDomainField::ExDate, field2), static_cast<std::int32_t>(name.size())};
+    const std::size_t firstDot = field1.find('.');
+    const std::string_view name = field1.substr(0, firstDot);
+    return {Cut(name, kDomainWidth), Cut(ExtensionOfField(field1, firstDot), kDomWidth),
+            Cut(field2, kExDateWidth), static_cast<std::int32_t>(name.size())};
 }
 }  // namespace
 
+std::string_view ExtensionOfField(std::string_view field) {
+    return ExtensionOfField(field, field.find('.'));
+}
+
 TDomainRecord RecordOfLine(std::string_view line) {
-    const TLineValues v = ValuesOfLine(line);
+    const TLineValues v = ValuesOfLine(line.substr(0, line.find('\0')));
     return TDomainRecord{std::string(v.name), std::string(v.dom), std::string(v.date), v.size};
 }
 
@@ -79,52 +107,95 @@ std::string LoadingText(std::size_t lineIndex) {
     return "Loading..." + std::to_string(lineIndex);
 }
 
-TImportResult ImportListText(std::string_view text, const TImportMatcher& matcher,
-                             const TImportProgress& progress, const bool* cancel) {
-    text = text.substr(0, text.find('\0'));
-    TImportResult result;
-    result.full.Open();
-    result.match.Open();
-    // About 25 bytes a line; reserving spares the slot vector its regrowth copies.
-    result.full.Reserve(text.size() / 24 + 16);
+TListImporter::TListImporter(TImportMatcher matcher, TImportProgress progress, const bool* cancel)
+    : matcher_(std::move(matcher)), progress_(std::move(progress)), cancel_(cancel) {
+    result_.full.Open();
+    result_.match.Open();
+}
 
-    std::size_t pos = 0;
-    std::size_t index = 0;
-    while (pos < text.size()) {
-        if (cancel && *cancel) {
-            result.cancelled = true;
+void TListImporter::Expect(std::uint64_t bytes) {
+    // About 25 bytes a line; reserving spares the slot vector its regrowth copies.
+    result_.full.Reserve(static_cast<std::size_t>(bytes / 24 + 16));
+}
+
+bool TListImporter::EndLine(std::string_view line) {
+    if (cancel_ && *cancel_) {
+        result_.cancelled = true;
+        ended_ = true;
+        return false;
+    }
+    if (!line.empty()) {
+        const TLineValues v = ValuesOfLine(line);
+        result_.full.AppendRecord(v.name, v.dom, v.date, v.size);
+        if (matcher_ && matcher_(v.name, v.dom))
+            result_.match.AppendRecord(v.name, v.dom, v.date, v.size);
+    }
+    const std::size_t index = result_.lines++;
+    if ((index + 1) % kImportProgressLines == 0 && progress_)
+        progress_(index);
+    return true;
+}
+
+bool TListImporter::Take(std::string_view piece) {
+    if (ended_)
+        return !result_.cancelled;  // after a NUL the rest is read (for its CRC) but unused
+    if (const void* nul = std::memchr(piece.data(), '\0', piece.size())) {
+        piece =
+            piece.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - piece.data()));
+        ended_ = true;
+    }
+    if (skipLf_ && !piece.empty()) {
+        skipLf_ = false;
+        if (piece.front() == '\n')
+            piece.remove_prefix(1);
+    }
+    const char* pos = piece.data();
+    const char* const end = pos + piece.size();
+    while (pos < end) {
+        const char* lf = static_cast<const char*>(std::memchr(pos, '\n', end - pos));
+        // A CR alone also ends a line; look for one only up to the LF.
+        const char* cr = static_cast<const char*>(std::memchr(pos, '\r', (lf ? lf : end) - pos));
+        const char* lineEnd = cr ? cr : lf;
+        if (!lineEnd) {
+            partial_.append(pos, end);
             break;
         }
-        const char* start = text.data() + pos;
-        const std::size_t rest = text.size() - pos;
-        const char* lf = static_cast<const char*>(std::memchr(start, '\n', rest));
-        std::size_t length = lf ? static_cast<std::size_t>(lf - start) : rest;
-        // A CR alone also ends a line; look for one only inside this LF-line.
-        const char* cr = static_cast<const char*>(std::memchr(start, '\r', length));
-        std::size_t next;
+        std::string_view line(pos, static_cast<std::size_t>(lineEnd - pos));
+        pos = lineEnd + 1;
         if (cr) {
-            length = static_cast<std::size_t>(cr - start);
-            next = pos + length + 1;
-            if (next < text.size() && text[next] == '\n')
-                ++next;
-        } else {
-            next = pos + length + 1;
+            if (pos < end && *pos == '\n')
+                ++pos;
+            else if (pos == end)
+                skipLf_ = true;
         }
-        const std::string_view line(start, length);
-        pos = next;
-
-        if (!line.empty()) {
-            const TLineValues v = ValuesOfLine(line);
-            result.full.AppendRecord(v.name, v.dom, v.date, v.size);
-            if (matcher && matcher(v.name, v.dom))
-                result.match.AppendRecord(v.name, v.dom, v.date, v.size);
+        if (!partial_.empty()) {
+            partial_.append(line);
+            line = partial_;
         }
-        if ((index + 1) % kImportProgressLines == 0 && progress)
-            progress(index);
-        ++index;
+        if (!EndLine(line))
+            return false;
+        partial_.clear();
     }
-    result.lines = index;
-    return result;
+    return true;
+}
+
+TImportResult TListImporter::Finish() {
+    // A last line without a line end.
+    if (!result_.cancelled && !partial_.empty())
+        EndLine(partial_);
+    // A Cancel pressed after the last line still keeps the lists as they are.
+    if (cancel_ && *cancel_)
+        result_.cancelled = true;
+    partial_.clear();
+    return std::move(result_);
+}
+
+TImportResult ImportListText(std::string_view text, const TImportMatcher& matcher,
+                             const TImportProgress& progress, const bool* cancel) {
+    TListImporter importer(matcher, progress, cancel);
+    importer.Expect(text.size());
+    importer.Take(text);
+    return importer.Finish();
 }
 
 }  // namespace norvale

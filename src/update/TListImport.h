@@ -7,6 +7,7 @@
 
 #include "domains/TDomainRecord.h"
 #include "domains/TDomainTable.h"
+#include "update/TListArchive.h"
 
 namespace norvale {
 
@@ -31,15 +32,40 @@ struct TImportResult {
 // The extension of a list line's first field (the tail test against the ten extensions
 // of the rule editor, compared ignoring case, in the line's own case).
 std::string_view ExtensionOfField(std::string_view field);
-// The record one line gives. A line without "," gives an empty date.
+// The record one line gives (up to a NUL, which ends a list text). A line without ","
+// gives an empty date.
 TDomainRecord RecordOfLine(std::string_view line);
 // "Loading..." followed by the line index, as the update dialog shows it.
 std::string LoadingText(std::size_t lineIndex);
 
-// Cuts text into lines (CR, LF or CR LF; a NUL ends the text), skips empty lines and
-// builds one record per line into fresh tables. cancel is read before every line: when
-// it is set the run stops and the result says so (its tables are then incomplete and
-// must not replace anything). The matcher's errors travel on to the caller.
+// Builds the two new lists from a list text handed over piece by piece, so that a list
+// is never held whole while it is imported. Lines end at CR, LF or CR LF, also where a
+// piece ends between the two; a NUL ends the text; empty lines are skipped (but
+// counted). cancel is read before every line: once it is set the import stops, Take
+// answers false and the result says so (its tables are then incomplete and must not
+// replace anything). The matcher's errors travel on to whoever handed the piece over.
+class TListImporter : public ITextSink {
+public:
+    explicit TListImporter(TImportMatcher matcher, TImportProgress progress = {},
+                           const bool* cancel = nullptr);
+    void Expect(std::uint64_t bytes) override;
+    bool Take(std::string_view piece) override;
+    // The lists built, once the last piece is in; the importer is spent afterwards.
+    TImportResult Finish();
+
+private:
+    bool EndLine(std::string_view line);
+
+    TImportMatcher matcher_;
+    TImportProgress progress_;
+    const bool* cancel_;
+    TImportResult result_;
+    std::string partial_;  // the start of a line that the end of a piece cut
+    bool skipLf_ = false;  // a piece ended in CR: an LF that starts the next ends nothing
+    bool ended_ = false;   // a NUL ended the text, or the import was cancelled
+};
+
+// The whole text at once, through TListImporter.
 TImportResult ImportListText(std::string_view text, const TImportMatcher& matcher,
                              const TImportProgress& progress = {}, const bool* cancel = nullptr);
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <stdexcept>
 #include <string>
 
 #include "support/TTempDir.h"
@@ -14,9 +16,34 @@ using test::TZipBuilder;
 
 const std::string kList = "example.com,05/31/2008\r\nexample.net,05/31/2008\r\n";
 
+// Collects what a reader hands over; stops after stopAfter pieces when asked to.
+struct TCollect : ITextSink {
+    std::string text;
+    std::uint64_t expected = 0;
+    std::size_t pieces = 0;
+    std::size_t stopAfter = SIZE_MAX;
+    void Expect(std::uint64_t bytes) override { expected = bytes; }
+    bool Take(std::string_view piece) override {
+        text.append(piece);
+        return ++pieces < stopAfter;
+    }
+};
+
+std::string Member(const std::string& path, std::uint64_t cap = kMaxListMemberBytes) {
+    TCollect sink;
+    EXPECT_TRUE(ReadListMember(path, sink, cap));
+    return sink.text;
+}
+
+std::string File(const std::string& path, std::uint64_t cap = kMaxListMemberBytes) {
+    TCollect sink;
+    EXPECT_TRUE(ReadListFile(path, sink, cap));
+    return sink.text;
+}
+
 std::string ErrorOf(const std::string& path, std::uint64_t cap = kMaxListMemberBytes) {
     try {
-        ReadListMember(path, cap);
+        Member(path, cap);
     } catch (const EListArchiveError& e) {
         return e.what();
     }
@@ -26,9 +53,9 @@ std::string ErrorOf(const std::string& path, std::uint64_t cap = kMaxListMemberB
 TEST(ListArchive, ReadsTheMemberAmongOthers) {
     TTempDir dir;
     TZipBuilder().Add("readme.txt", "hello").Add(kListMemberName, kList).WriteTo(dir.File("a.zip"));
-    EXPECT_EQ(ReadListMember(dir.File("a.zip")).View(), kList);
+    EXPECT_EQ(Member(dir.File("a.zip")), kList);
     TZipBuilder().Add(kListMemberName, kList, /*stored=*/true).WriteTo(dir.File("b.zip"));
-    EXPECT_EQ(ReadListMember(dir.File("b.zip")).View(), kList);
+    EXPECT_EQ(Member(dir.File("b.zip")), kList);
 }
 
 TEST(ListArchive, MissingMemberIsAnError) {
@@ -75,7 +102,7 @@ TEST(ListArchive, MemberOverTheCapIsRefused) {
     EXPECT_EQ(ErrorOf(dir.File("big.zip"), 4095),
               "PoolDeletingDomainsList.txt in \"" + dir.File("big.zip") +
                   "\" is larger than 4095 bytes; the list was not imported.");
-    EXPECT_EQ(ReadListMember(dir.File("big.zip"), 4096).size(), 4096u);
+    EXPECT_EQ(Member(dir.File("big.zip"), 4096).size(), 4096u);
 }
 
 TEST(ListArchive, MemberLargerThanDeclaredIsCutAtTheCap) {
@@ -100,14 +127,51 @@ TEST(ListArchive, ListFileIsAZipOrTheTextItself) {
     TTempDir dir;
     dir.Write("list.txt", kList);
     TZipBuilder().Add(kListMemberName, kList).WriteTo(dir.File("list.zip"));
-    EXPECT_EQ(ReadListFile(dir.File("list.txt")).View(), kList);
-    EXPECT_EQ(ReadListFile(dir.File("list.zip")).View(), kList);
+    EXPECT_EQ(File(dir.File("list.txt")), kList);
+    EXPECT_EQ(File(dir.File("list.zip")), kList);
     dir.Write("empty.txt", "");
-    EXPECT_EQ(ReadListFile(dir.File("empty.txt")).View(), "");
+    EXPECT_EQ(File(dir.File("empty.txt")), "");
     dir.Write("big.txt", std::string(5000, 'a'));
-    EXPECT_THROW(ReadListFile(dir.File("big.txt"), 4999), EFileError);
-    EXPECT_EQ(ReadListFile(dir.File("big.txt"), 5000).size(), 5000u);
-    EXPECT_THROW(ReadListFile(dir.File("nothing.txt")), EFileError);
+    EXPECT_THROW(File(dir.File("big.txt"), 4999), EFileError);
+    EXPECT_EQ(File(dir.File("big.txt"), 5000).size(), 5000u);
+    EXPECT_THROW(File(dir.File("nothing.txt")), EFileError);
+}
+
+// Several MiB: the text arrives in more pieces than the reader keeps in flight.
+std::string LongList() {
+    std::string text;
+    for (int i = 0; text.size() < (std::size_t(5) << 20); ++i)
+        text += "name" + std::to_string(i) + ".com,05/31/2008\r\n";
+    return text;
+}
+
+TEST(ListArchive, LongTextArrivesWholeAndInOrder) {
+    TTempDir dir;
+    const std::string text = LongList();
+    dir.Write("list.txt", text);
+    TZipBuilder().Add(kListMemberName, text).WriteTo(dir.File("list.zip"));
+    for (const char* name : {"list.txt", "list.zip"}) {
+        SCOPED_TRACE(name);
+        TCollect sink;
+        EXPECT_TRUE(ReadListFile(dir.File(name), sink));
+        EXPECT_EQ(sink.expected, text.size());
+        EXPECT_GT(sink.pieces, 4u);
+        EXPECT_TRUE(sink.text == text);
+    }
+}
+
+TEST(ListArchive, SinkStopsOrFailsTheReadingMidway) {
+    TTempDir dir;
+    TZipBuilder().Add(kListMemberName, LongList()).WriteTo(dir.File("list.zip"));
+    TCollect stopping;
+    stopping.stopAfter = 2;
+    EXPECT_FALSE(ReadListMember(dir.File("list.zip"), stopping));
+    EXPECT_EQ(stopping.pieces, 2u);
+
+    struct TFailing : ITextSink {
+        bool Take(std::string_view) override { throw std::runtime_error("rule failed"); }
+    } failing;
+    EXPECT_THROW(ReadListMember(dir.File("list.zip"), failing), std::runtime_error);
 }
 
 }  // namespace

@@ -82,6 +82,22 @@ TEST(ListImport, CutsLinesAtCrLfAndCrLfSkipsEmptyLinesAndStopsAtNul) {
     EXPECT_FALSE(result.cancelled);
 }
 
+TEST(ListImport, PiecesCutAnywhereGiveTheSameLists) {
+    // Line ends of every kind, empty lines, a last line without an end, then a NUL.
+    const std::string text = std::string("a.com,1\r\nb.net,2\rc.org,3\n\n\r\n\rd.biz,4\r\r\n") +
+                             "e.co.uk,5" + '\0' + "f.com,6\n";
+    const TImportResult whole = ImportListText(text, nullptr);
+    ASSERT_EQ(Records(whole.full).size(), 5u);
+    for (std::size_t pieceSize = 1; pieceSize <= text.size(); ++pieceSize) {
+        TListImporter importer(nullptr);
+        for (std::size_t at = 0; at < text.size(); at += pieceSize)
+            ASSERT_TRUE(importer.Take(std::string_view(text).substr(at, pieceSize)));
+        const TImportResult pieces = importer.Finish();
+        EXPECT_EQ(Records(pieces.full), Records(whole.full)) << "pieces of " << pieceSize;
+        EXPECT_EQ(pieces.lines, whole.lines) << "pieces of " << pieceSize;
+    }
+}
+
 TEST(ListImport, EmptyTextGivesEmptyLists) {
     const TImportResult result = ImportListText("", [](auto, auto) { return true; });
     EXPECT_EQ(result.full.TotalRecordCount(), 0u);
@@ -144,6 +160,12 @@ TEST(ListImport, CancelStopsAtTheNextLineAndSaysSo) {
 
     cancel = true;
     EXPECT_EQ(ImportListText(Lines(5), nullptr, {}, &cancel).full.TotalRecordCount(), 0u);
+    // Pressed while the last line's progress was handled, or before an empty text.
+    cancel = false;
+    EXPECT_TRUE(ImportListText(
+                    Lines(3000), nullptr, [&](std::size_t) { cancel = true; }, &cancel)
+                    .cancelled);
+    EXPECT_TRUE(ImportListText("", nullptr, {}, &cancel).cancelled);
 }
 
 TEST(ListImport, MatcherErrorTravelsOn) {

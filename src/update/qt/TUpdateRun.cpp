@@ -1,5 +1,7 @@
 #include "update/qt/TUpdateRun.h"
 
+#include <cstdio>
+
 #include "update/TListArchive.h"
 #include "update/TResources.h"
 #include "update/qt/TDownloader.h"
@@ -87,10 +89,18 @@ TImportResult RunUpdate(TDownloader& http, const TDataFolder& folder, TSettingsS
     if (cancelled())
         return stopped;
 
-    TListText text = ReadListMember(archivePath);
+    TListImporter importer(hooks.matcher, hooks.progress, hooks.cancel);
+    try {
+        ReadListMember(archivePath, importer);
+    } catch (const EListArchiveError&) {
+        throw;  // a damaged archive stays, as it arrived
+    } catch (...) {
+        // A rule failed while the archive was read: the archive has no further use.
+        std::remove(archivePath.c_str());
+        throw;
+    }
     DeleteFileOrThrow(archivePath);
-
-    TImportResult result = ImportListText(text.View(), hooks.matcher, hooks.progress, hooks.cancel);
+    TImportResult result = importer.Finish();
     processEvents();
     return result;
 }
