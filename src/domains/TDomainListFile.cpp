@@ -35,9 +35,9 @@ struct TWrittenField {
     bool dictionary;
 };
 constexpr TWrittenField kWritten[kDomainFieldCount] = {{TDomainField::Domain, false},
-                                                    {TDomainField::Dom, true},
-                                                    {TDomainField::ExDate, true},
-                                                    {TDomainField::Size, false}};
+                                                       {TDomainField::Dom, true},
+                                                       {TDomainField::ExDate, true},
+                                                       {TDomainField::Size, false}};
 
 std::uint32_t ZigZag(std::int32_t v) {
     return (static_cast<std::uint32_t>(v) << 1) ^ static_cast<std::uint32_t>(v >> 31);
@@ -99,50 +99,60 @@ private:
     std::vector<std::string> texts_;
 };
 
+// Encoders: each puts one value at p and returns where the next one goes.
+char* PutU8(char* p, std::uint8_t v) {
+    *p = static_cast<char>(v);
+    return p + 1;
+}
+char* PutU16(char* p, std::uint16_t v) {
+    p = PutU8(p, static_cast<std::uint8_t>(v));
+    return PutU8(p, static_cast<std::uint8_t>(v >> 8));
+}
+char* PutU64(char* p, std::uint64_t v) {
+    for (int i = 0; i < 8; ++i) p = PutU8(p, static_cast<std::uint8_t>(v >> (8 * i)));
+    return p;
+}
+char* PutVarUint(char* p, std::uint32_t v) {
+    while (v >= 0x80) {
+        p = PutU8(p, static_cast<std::uint8_t>(v | 0x80));
+        v >>= 7;
+    }
+    return PutU8(p, static_cast<std::uint8_t>(v));
+}
+char* PutText(char* p, std::string_view s) {
+    p = PutU8(p, static_cast<std::uint8_t>(s.size()));
+    std::memcpy(p, s.data(), s.size());
+    return p + s.size();
+}
+
+// Buffers what is written and keeps its CRC-32. A record is put together through a
+// plain pointer (Room, then Done) rather than appended byte by byte: a million
+// records are a few instructions each, not a buffer's bookkeeping each.
 class TCrcWriter {
 public:
-    explicit TCrcWriter(TAtomicFileWriter& out) : out_(out) {
-        buffer_.reserve(kChunk + kMaxRecordBytes);
-    }
-    void Bytes(const void* p, std::size_t n) { buffer_.append(static_cast<const char*>(p), n); }
-    void U8(std::uint8_t v) { buffer_.push_back(static_cast<char>(v)); }
-    void U16(std::uint16_t v) {
-        U8(static_cast<std::uint8_t>(v));
-        U8(static_cast<std::uint8_t>(v >> 8));
-    }
-    void U64(std::uint64_t v) {
-        for (int i = 0; i < 8; ++i) U8(static_cast<std::uint8_t>(v >> (8 * i)));
-    }
-    void VarUint(std::uint32_t v) {
-        while (v >= 0x80) {
-            U8(static_cast<std::uint8_t>(v | 0x80));
-            v >>= 7;
-        }
-        U8(static_cast<std::uint8_t>(v));
-    }
-    void Text(std::string_view s) {
-        U8(static_cast<std::uint8_t>(s.size()));
-        Bytes(s.data(), s.size());
-    }
-    // Called after each record: the buffer goes out in chunks, never a record split
-    // over two buffers' worth of copying.
-    void MaybeFlush() {
-        if (buffer_.size() >= kChunk)
+    explicit TCrcWriter(TAtomicFileWriter& out) : out_(out), buffer_(kChunk + kMaxRecordBytes) {}
+    // Room for at least kMaxRecordBytes.
+    char* Room() {
+        if (used_ >= kChunk)
             Flush();
+        return buffer_.data() + used_;
     }
-    void Flush() {
-        crc_ = Crc32Update(crc_, buffer_.data(), buffer_.size());
-        out_.Write(buffer_);
-        buffer_.clear();
-    }
+    void Done(char* end) { used_ = static_cast<std::size_t>(end - buffer_.data()); }
     std::uint32_t Crc() {
         Flush();
         return crc_;
     }
 
 private:
+    void Flush() {
+        crc_ = Crc32Update(crc_, buffer_.data(), used_);
+        out_.Write(std::string_view(buffer_.data(), used_));
+        used_ = 0;
+    }
+
     TAtomicFileWriter& out_;
-    std::string buffer_;
+    std::vector<char> buffer_;
+    std::size_t used_ = 0;
     std::uint32_t crc_ = 0;
 };
 
@@ -360,28 +370,30 @@ void TDomainListFile::Save(const TDomainTable& table, const std::string& path) {
 
     TAtomicFileWriter file(path);
     TCrcWriter out(file);
-    out.Bytes(kMagic, sizeof kMagic);
-    out.U16(kVersion);
-    out.U16(kDomainFieldCount);
+    char* p = out.Room();
+    std::memcpy(p, kMagic, sizeof kMagic);
+    p = PutU16(p + sizeof kMagic, kVersion);
+    p = PutU16(p, kDomainFieldCount);
     for (const TWrittenField& column : kWritten) {
-        out.Text(DomainFieldName(column.field));
-        out.U8(column.field == TDomainField::Size ? kTypeInteger : kTypeText);
-        out.U16(column.field == TDomainField::Size
-                    ? 4
-                    : static_cast<std::uint16_t>(FieldWidth(column.field)));
-        out.U8(0);  // field kind: data
+        p = PutText(p, DomainFieldName(column.field));
+        p = PutU8(p, column.field == TDomainField::Size ? kTypeInteger : kTypeText);
+        p = PutU16(p, column.field == TDomainField::Size
+                          ? 4
+                          : static_cast<std::uint16_t>(FieldWidth(column.field)));
+        p = PutU8(p, 0);  // field kind: data
     }
-    out.U64(table.TotalRecordCount());
+    p = PutU64(p, table.TotalRecordCount());
+    out.Done(p);
     for (int f = 0; f < kDomainFieldCount; ++f) {
         if (kWritten[f].field == TDomainField::Size)
             continue;
         if (!kWritten[f].dictionary) {
-            out.U16(0);
+            out.Done(PutU16(out.Room(), 0));
             continue;
         }
         const auto& texts = dictionaries[f].Texts();
-        out.U16(static_cast<std::uint16_t>(texts.size() + 1));
-        for (const std::string& t : texts) out.Text(t);
+        out.Done(PutU16(out.Room(), static_cast<std::uint16_t>(texts.size() + 1)));
+        for (const std::string& t : texts) out.Done(PutText(out.Room(), t));
     }
     // The order of addition, every record: neither the sort nor the filter counts here.
     std::size_t next = 0;
@@ -389,19 +401,20 @@ void TDomainListFile::Save(const TDomainTable& table, const std::string& path) {
         const auto& slot = table.slots_[id];
         if (slot.deleted)
             continue;
+        p = out.Room();
         for (const TWrittenField& column : kWritten) {
             if (column.field == TDomainField::Size) {
-                out.VarUint(ZigZag(slot.size));
+                p = PutVarUint(p, ZigZag(slot.size));
             } else if (!column.dictionary) {
-                out.Text(table.TextOf(id, column.field));
+                p = PutText(p, table.TextOf(id, column.field));
             } else {
                 const std::uint8_t code = codes[next++];
-                out.U8(code);
+                p = PutU8(p, code);
                 if (code == kInlineCode)
-                    out.Text(table.TextOf(id, column.field));
+                    p = PutText(p, table.TextOf(id, column.field));
             }
         }
-        out.MaybeFlush();
+        out.Done(p);
     }
     const std::uint32_t crc = out.Crc();
     const unsigned char tail[4] = {
