@@ -50,15 +50,29 @@ std::int32_t UnZigZag(std::uint32_t v) {
 // strings.
 struct TShortKey {
     std::uint64_t a = 0, b = 0;
+    std::size_t n = 0;
     bool operator==(const TShortKey&) const = default;
 };
+std::uint64_t Load(const char* p, std::size_t n) {  // n <= 8, the first byte lowest
+    std::uint64_t v = 0;
+    std::memcpy(&v, p, n);
+    return v;
+}
+// Two loads that may overlap, placed by the length, so that no text is copied byte by
+// byte; with the length beside them the key names exactly one text.
 TShortKey KeyOf(std::string_view s) {
+    const std::size_t n = s.size();
     TShortKey k;
-    char bytes[16] = {};
-    std::memcpy(bytes, s.data(), s.size());
-    std::memcpy(&k.a, bytes, 8);
-    std::memcpy(&k.b, bytes + 8, 8);
-    k.b ^= static_cast<std::uint64_t>(s.size()) << 56;
+    k.n = n;
+    if (n >= 8) {
+        std::memcpy(&k.a, s.data(), 8);
+        std::memcpy(&k.b, s.data() + n - 8, 8);
+    } else if (n >= 4) {
+        k.a = Load(s.data(), 4) | (Load(s.data() + n - 4, 4) << 32);
+    } else if (n > 0) {
+        k.a = Load(s.data(), 1) | (Load(s.data() + n / 2, 1) << 8) |
+              (Load(s.data() + n - 1, 1) << 16);
+    }
     return k;
 }
 
@@ -88,7 +102,7 @@ private:
     static constexpr std::size_t kSlots = 1024;  // load under 25%: short probes
     static std::size_t Hash(const TShortKey& k) {
         return static_cast<std::size_t>(
-            ((k.a * 0x9E3779B97F4A7C15ull) ^ (k.b * 0xC2B2AE3D27D4EB4Full)) >> 54);
+            ((k.a * 0x9E3779B97F4A7C15ull) ^ (k.b * 0xC2B2AE3D27D4EB4Full) ^ k.n) >> 54);
     }
     struct TEntry {
         TShortKey key;

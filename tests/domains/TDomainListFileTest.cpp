@@ -110,6 +110,27 @@ TEST(TDomainListFileTest, MoreDistinctExtensionsAndDatesThanTheDictionaryHolds) 
     EXPECT_EQ(Walk(loaded), records);
 }
 
+// The dictionary tells texts apart by a key of a few loads: texts of every length
+// that differ in one byte only, or in their length only, must keep codes of their own.
+TEST(TDomainListFileTest, DictionaryTellsNearlyEqualTextsApart) {
+    TTempDir dir;
+    std::vector<TDomainRecord> records;
+    for (std::size_t n = 0; n <= kExDateWidth; ++n) {
+        const std::string same(n, 'a');
+        records.push_back({"n", same.substr(0, kDomWidth), same, 1});
+        for (std::size_t at = 0; at < n; ++at) {
+            std::string other = same;
+            other[at] = '`';
+            records.push_back({"n", other.substr(0, kDomWidth), other, 1});
+        }
+    }
+    TDomainListFile::Save(TableOf(records), dir.File("dlist.dat"));
+    TDomainTable loaded;
+    loaded.Open();
+    TDomainListFile::Load(loaded, dir.File("dlist.dat"));
+    EXPECT_EQ(Walk(loaded), records);
+}
+
 TEST(TDomainListFileTest, LoadKeepsTheTablesSortAndFilter) {
     TTempDir dir;
     TDomainListFile::Save(TableOf(MixedRecords()), dir.File("dlist.dat"));
