@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -45,18 +46,315 @@ inline int CompareFolded(std::string_view a, std::string_view b) {
     return a.size() < b.size() ? -1 : 1;
 }
 
+// The first eight bytes of s in memory order, zeros past its end. Short texts are
+// loaded as two overlapping halves (equal bytes where they overlap), which is quicker
+// than a copy of variable length.
+inline std::uint64_t LoadUpTo8(std::string_view s) {
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    const std::size_t n = s.size();
+    std::uint64_t word = 0;
+    if (n >= 8) {
+        std::memcpy(&word, p, 8);
+        return word;
+    }
+    if constexpr (std::endian::native == std::endian::little) {
+        if (n >= 4) {
+            std::uint32_t low, high;
+            std::memcpy(&low, p, 4);
+            std::memcpy(&high, p + n - 4, 4);
+            return low | std::uint64_t(high) << (8 * (n - 4));
+        }
+        if (n > 0)
+            return p[0] | std::uint64_t(p[n / 2]) << (8 * (n / 2)) |
+                   std::uint64_t(p[n - 1]) << (8 * (n - 1));
+        return 0;
+    }
+    if (n > 0)
+        std::memcpy(&word, p, n);
+    return word;
+}
+
 // The first eight folded bytes as a big-endian number: comparing two keys compares
 // those prefixes exactly as CompareFolded would (missing bytes count as 0, which is
-// below every byte, and a tie is settled by the full comparison).
+// below every byte: a stored text holds no zero byte, and a tie is settled by the
+// bytes that follow).
 inline std::uint64_t PrefixKey(std::string_view s) {
-    std::uint64_t key = 0;
-    for (std::size_t i = 0; i < 8; ++i) {
-        key <<= 8;
-        if (i < s.size())
-            key |= Fold(static_cast<unsigned char>(s[i]));
-    }
-    return key;
+    // All eight bytes at once, the way Fold does each: a byte below 0x80 whose low
+    // seven bits lie in 'A'..'Z' gains 0x20.
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+    std::uint64_t word = LoadUpTo8(s);
+    const std::uint64_t low = word & ~kHigh;
+    const std::uint64_t atLeastA = low + kOnes * (0x80 - 'A');
+    const std::uint64_t pastZ = low + kOnes * (0x80 - 'Z' - 1);
+    word |= (atLeastA & ~pastZ & ~word & kHigh) >> 2;
+    if constexpr (std::endian::native == std::endian::little)
+        word = __builtin_bswap64(word);
+    return word;
 }
+
+// The key of the eight bytes of s from 8 * depth on.
+inline std::uint64_t PrefixKeyAt(std::string_view s, std::size_t depth) {
+    const std::size_t from = depth * 8;
+    return PrefixKey(s.size() > from ? s.substr(from) : std::string_view());
+}
+
+// Sort scratch is left uninitialized, on ordinary pages: unlike the text blocks it
+// lives for one sort, and on a virtual machine fresh huge pages cost more to fault in
+// than the sort saves on them.
+template <class T>
+using TScratch = std::unique_ptr<T[]>;
+
+template <class T>
+TScratch<T> AllocScratch(std::size_t count) {
+    return std::make_unique_for_overwrite<T[]>(count);
+}
+
+// out with count elements whose values do not matter, without copying what it held.
+template <class T>
+void ResizeForOverwrite(std::vector<T>& out, std::size_t count) {
+    if (count > out.capacity()) {
+        out.clear();
+        out.shrink_to_fit();
+        out.reserve(count);
+    }
+    out.resize(count);
+}
+
+// A column with few distinct texts (extensions, dates) sorts by its distinct values:
+// one pass in the order of addition numbers each record's value, the few values are
+// sorted, and a counting pass puts the ids in place. Texts are read once, front to
+// back, and nothing else moves but the ids.
+//
+// forEachLive(use) calls use(id) for every live id in ascending order until use returns
+// false. Returns false, having written nothing, when the texts hold more than
+// kMaxDistinct values; that shows within the first few thousand records of a column
+// of names.
+constexpr std::size_t kMaxDistinct = 4096;
+
+template <class TTexts, class TForEachLive>
+bool SortByDistinct(const TTexts& texts, const TForEachLive& forEachLive, std::size_t n,
+                    std::uint32_t* out) {
+    // A value is its folded text as keys of eight bytes; with no zero byte in a text,
+    // equal keys mean equal texts, and comparing keys compares the texts. The first two
+    // keys sit in the hash table, so that texts of up to 16 bytes never leave it.
+    struct TValue {
+        std::uint64_t key0 = 0, key1 = 0;
+        std::uint32_t keyCount = 0;
+        std::uint32_t number = 0;  // 1 + index in the order of first sight, 0: empty
+        std::size_t more = 0;      // keys past the first two, in longKeys
+    };
+    constexpr std::size_t kSlots = 2 * kMaxDistinct;  // a power of two, half empty at most
+    std::vector<TValue> table(kSlots);
+    std::vector<std::uint64_t> longKeys;
+    std::vector<std::uint32_t> slotOf;  // by number - 1
+    std::vector<std::uint32_t> next;    // by number - 1: the count, then where ids go
+    const auto numbers = AllocScratch<std::uint16_t>(n);
+    std::uint64_t keys[(kDomainWidth + 7) / 8 + 2] = {};
+    std::size_t i = 0;
+    bool fits = true;
+    forEachLive([&](std::uint32_t id) {
+        const std::string_view text = texts.Text(id);
+        const auto keyCount = static_cast<std::uint32_t>((text.size() + 7) / 8);
+        keys[0] = PrefixKey(text);
+        keys[1] = text.size() > 8 ? PrefixKey(text.substr(8)) : 0;
+        std::uint64_t hash = (keys[0] ^ (keys[1] * 0xC2B2AE3D27D4EB4Full)) * 0x9E3779B97F4A7C15ull;
+        for (std::uint32_t c = 2; c < keyCount; ++c) {
+            keys[c] = PrefixKey(text.substr(c * 8));
+            hash = (hash ^ keys[c]) * 0x9E3779B97F4A7C15ull;
+        }
+        std::size_t at = (hash >> 40) & (kSlots - 1);
+        for (;; at = (at + 1) & (kSlots - 1)) {
+            const TValue& v = table[at];
+            if (v.number == 0)
+                break;
+            if (v.key0 == keys[0] && v.key1 == keys[1] && v.keyCount == keyCount &&
+                (keyCount <= 2 || std::equal(keys + 2, keys + keyCount, longKeys.begin() + v.more)))
+                break;
+        }
+        TValue& v = table[at];
+        if (v.number == 0) {
+            if (slotOf.size() == kMaxDistinct) {
+                fits = false;
+                return false;
+            }
+            v = {keys[0], keys[1], keyCount, static_cast<std::uint32_t>(slotOf.size() + 1),
+                 longKeys.size()};
+            if (keyCount > 2)
+                longKeys.insert(longKeys.end(), keys + 2, keys + keyCount);
+            slotOf.push_back(static_cast<std::uint32_t>(at));
+            next.push_back(0);
+        }
+        numbers[i++] = static_cast<std::uint16_t>(v.number - 1);
+        ++next[v.number - 1];
+        return true;
+    });
+    if (!fits)
+        return false;
+    std::vector<std::uint32_t> byOrder(slotOf.size());
+    for (std::uint32_t v = 0; v < byOrder.size(); ++v) byOrder[v] = v;
+    // Keys past a text's end count as zero, below every key of a text that goes on.
+    const auto keyOf = [&](const TValue& v, std::uint32_t c) -> std::uint64_t {
+        return c == 0 ? v.key0 : c == 1 ? v.key1 : c < v.keyCount ? longKeys[v.more + c - 2] : 0;
+    };
+    std::sort(byOrder.begin(), byOrder.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const TValue& x = table[slotOf[a]];
+        const TValue& y = table[slotOf[b]];
+        for (std::uint32_t c = 0; c < std::max({x.keyCount, y.keyCount, 2u}); ++c)
+            if (keyOf(x, c) != keyOf(y, c))
+                return keyOf(x, c) < keyOf(y, c);
+        return false;
+    });
+    std::uint32_t sum = 0;
+    for (std::uint32_t v : byOrder) {
+        const std::uint32_t count = next[v];
+        next[v] = sum;
+        sum += count;
+    }
+    i = 0;
+    forEachLive([&](std::uint32_t id) {
+        out[next[numbers[i++]]++] = id;
+        return true;
+    });
+    return true;
+}
+
+// Buckets smaller than this are sorted by insertion: a 256-way pass costs more.
+constexpr std::size_t kSmallBucket = 64;
+
+// Stable MSD radix sort of texts, given as (key, id) pairs in two arrays: the key is
+// eight folded bytes of the id's text, and the ids arrive in ascending order, so a
+// stable pass leaves equal texts in their order of addition. Each bucket jumps to
+// the first byte in which its keys differ; a bucket of equal keys whose texts go on
+// is keyed again on their next eight bytes. Texts lie all over memory, so they are
+// read only to key such a bucket again or to settle ties within a small bucket.
+//
+// TTexts gives Text(id), and PrefetchSlot(id) and PrefetchText(id) to start the two
+// dependent reads of a text early.
+template <class TTexts>
+class TTextRadix {
+public:
+    explicit TTextRadix(const TTexts& texts) : texts_(texts) {}
+
+    // Sorts the n pairs in (k, id), with (sk, sid) as scratch of the same size. The
+    // sorted ids end in id when resultHere, else in sid; the keys end anywhere.
+    // depth: which eight bytes the keys hold; guess: the byte most likely to differ.
+    void Sort(std::uint64_t* k, std::uint32_t* id, std::uint64_t* sk, std::uint32_t* sid,
+              std::size_t n, bool resultHere, std::size_t depth, unsigned guess) const {
+        if (n < kSmallBucket) {
+            SortSmall(k, id, n, depth);
+            if (!resultHere)
+                std::copy(id, id + n, sid);
+            return;
+        }
+        // The differing bits and the counts of the guessed byte in one read.
+        std::uint32_t counts[256] = {};
+        const std::uint64_t first = k[0];
+        std::uint64_t diff = 0;
+        const unsigned shift = 56 - 8 * guess;
+        for (std::size_t i = 0; i < n; ++i) {
+            diff |= k[i] ^ first;
+            ++counts[(k[i] >> shift) & 0xff];
+        }
+        Split(k, id, sk, sid, n, resultHere, depth, guess, diff, counts);
+    }
+
+    // Sort once the keys have been read: diff is the OR of every key XOR the first,
+    // counts the number of keys by their byte `counted` (0 the highest).
+    void Split(std::uint64_t* k, std::uint32_t* id, std::uint64_t* sk, std::uint32_t* sid,
+               std::size_t n, bool resultHere, std::size_t depth, unsigned counted,
+               std::uint64_t diff, std::uint32_t* counts) const {
+        if (diff == 0) {
+            // A zero last byte ends every text here: they are equal, already in order.
+            if ((k[0] & 0xff) == 0) {
+                if (!resultHere)
+                    std::copy(id, id + n, sid);
+                return;
+            }
+            Rekey(k, id, n, depth + 1);
+            Sort(k, id, sk, sid, n, resultHere, depth + 1, 0);
+            return;
+        }
+        const auto byte = static_cast<unsigned>(std::countl_zero(diff)) / 8;
+        const unsigned shift = 56 - 8 * byte;
+        if (byte != counted) {
+            std::fill(counts, counts + 256, 0u);
+            for (std::size_t i = 0; i < n; ++i) ++counts[(k[i] >> shift) & 0xff];
+        }
+        // Counts become the buckets' starts; the scatter moves each to its end.
+        std::uint32_t sum = 0;
+        for (unsigned b = 0; b < 256; ++b) {
+            const std::uint32_t count = counts[b];
+            counts[b] = sum;
+            sum += count;
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::uint32_t at = counts[(k[i] >> shift) & 0xff]++;
+            sk[at] = k[i];
+            sid[at] = id[i];
+        }
+        // Each bucket now lies in the scratch, which is its own data; where its
+        // result must end flips with it.
+        const unsigned childGuess = std::min(byte + 1, 7u);
+        std::size_t begin = 0;
+        for (unsigned b = 0; b < 256; ++b) {
+            const std::size_t end = counts[b];
+            if (end - begin == 1 && resultHere) {
+                id[begin] = sid[begin];
+            } else if (end - begin > 1) {
+                Sort(sk + begin, sid + begin, k + begin, id + begin, end - begin, !resultHere,
+                     depth, childGuess);
+            }
+            begin = end;
+        }
+    }
+
+private:
+    void Rekey(std::uint64_t* k, const std::uint32_t* id, std::size_t n, std::size_t depth) const {
+        // Each text is two dependent reads (slot, then text) that miss the caches:
+        // start them well ahead, so that many are under way at once.
+        constexpr std::size_t kAhead = 16;
+        for (std::size_t i = 0; i < std::min(n, kAhead); ++i) texts_.PrefetchSlot(id[i]);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i + kAhead < n)
+                texts_.PrefetchSlot(id[i + kAhead]);
+            if (i + kAhead / 2 < n)
+                texts_.PrefetchText(id[i + kAhead / 2]);
+            k[i] = PrefixKeyAt(texts_.Text(id[i]), depth);
+        }
+    }
+
+    void SortSmall(std::uint64_t* k, std::uint32_t* id, std::size_t n, std::size_t depth) const {
+        // Stable on the keys alone: the ids come in ascending order.
+        for (std::size_t i = 1; i < n; ++i) {
+            const std::uint64_t key = k[i];
+            const std::uint32_t who = id[i];
+            std::size_t j = i;
+            for (; j > 0 && k[j - 1] > key; --j) {
+                k[j] = k[j - 1];
+                id[j] = id[j - 1];
+            }
+            k[j] = key;
+            id[j] = who;
+        }
+        // Equal keys whose texts go on: few, so compare the rest of their texts.
+        const std::size_t from = (depth + 1) * 8;
+        for (std::size_t run = 0; run < n;) {
+            std::size_t end = run + 1;
+            while (end < n && k[end] == k[run]) ++end;
+            if (end - run > 1 && (k[run] & 0xff) != 0) {
+                std::sort(id + run, id + end, [this, from](std::uint32_t a, std::uint32_t b) {
+                    const int c =
+                        CompareFolded(texts_.Text(a).substr(from), texts_.Text(b).substr(from));
+                    return c != 0 ? c < 0 : a < b;
+                });
+            }
+            run = end;
+        }
+    }
+
+    const TTexts& texts_;
+};
 }  // namespace
 
 TDomainTable::TDomainTable() = default;
@@ -201,7 +499,7 @@ void TDomainTable::PlaceNewRecord(TRecordId id) {
     if (sortField_) {
         const auto less = [this](TRecordId a, TRecordId b) { return Less(a, b); };
         sorted_.insert(std::upper_bound(sorted_.begin(), sorted_.end(), id, less), id);
-        if (!filter_ || filter_(*this, id))
+        if (filter_ && filter_(*this, id))
             order_.insert(std::upper_bound(order_.begin(), order_.end(), id, less), id);
     } else if (!filter_ || filter_(*this, id)) {
         order_.push_back(id);
@@ -209,7 +507,7 @@ void TDomainTable::PlaceNewRecord(TRecordId id) {
 }
 
 std::size_t TDomainTable::RecordCount() const {
-    return materialized_ ? order_.size() : slots_.size();
+    return materialized_ ? Rows().size() : slots_.size();
 }
 
 void TDomainTable::First() {
@@ -276,7 +574,7 @@ void TDomainTable::ClampCursor() {
 }
 
 TDomainTable::TRecordId TDomainTable::RecordAtRow(std::size_t row) const {
-    return materialized_ ? order_.at(row) : static_cast<TRecordId>(row);
+    return materialized_ ? Rows().at(row) : static_cast<TRecordId>(row);
 }
 
 std::size_t TDomainTable::RowOfRecord(TRecordId id) const {
@@ -284,14 +582,12 @@ std::size_t TDomainTable::RowOfRecord(TRecordId id) const {
         return npos;
     if (!materialized_)
         return id;
-    if (sortField_) {
-        const auto less = [this](TRecordId a, TRecordId b) { return Less(a, b); };
-        const auto it = std::lower_bound(order_.begin(), order_.end(), id, less);
-        return (it != order_.end() && *it == id) ? static_cast<std::size_t>(it - order_.begin())
-                                                 : npos;
-    }
-    const auto it = std::lower_bound(order_.begin(), order_.end(), id);
-    return (it != order_.end() && *it == id) ? static_cast<std::size_t>(it - order_.begin()) : npos;
+    const auto& rows = Rows();
+    const auto it = sortField_
+                        ? std::lower_bound(rows.begin(), rows.end(), id,
+                                           [this](TRecordId a, TRecordId b) { return Less(a, b); })
+                        : std::lower_bound(rows.begin(), rows.end(), id);
+    return (it != rows.end() && *it == id) ? static_cast<std::size_t>(it - rows.begin()) : npos;
 }
 
 const char* TDomainTable::TextPointer(std::uint64_t offset) const {
@@ -381,85 +677,214 @@ bool TDomainTable::Less(TRecordId a, TRecordId b) const {
     return a < b;
 }
 
-struct TDomainTable::TKeyed {
-    std::uint64_t key;
-    TRecordId id;
-};
-
-// Sorts eight folded bytes at a time: a run of equal keys whose texts go on past
-// them is sorted again on the next eight bytes. The comparisons touch the keys only,
-// never the texts, which lie all over memory; ties keep the order of addition.
-void TDomainTable::SortTextRun(TKeyed* begin, TKeyed* end, TDomainField field,
-                               std::size_t depth) const {
-    // Keys only: the ids come in ascending order and a stable sort keeps it for ties.
-    std::stable_sort(begin, end, [](const TKeyed& a, const TKeyed& b) { return a.key < b.key; });
-    for (TKeyed* run = begin; run != end;) {
-        TKeyed* next = run + 1;
-        while (next != end && next->key == run->key) ++next;
-        // A key that ends in a zero byte ends its texts: the run holds equal texts.
-        if (next - run > 1 && (run->key & 0xff) != 0) {
-            const std::size_t from = (depth + 1) * 8;
-            for (TKeyed* k = run; k != next; ++k) {
-                const std::string_view text = TextOf(k->id, field);
-                k->key = PrefixKey(text.size() > from ? text.substr(from) : std::string_view());
+void TDomainTable::SortLive(TDomainField field, std::vector<TRecordId>& out) const {
+    if (field == TDomainField::Size) {
+        SortLiveBySize(out);
+        return;
+    }
+    const std::size_t n = TotalRecordCount();
+    ResizeForOverwrite(out, n);
+    if (n == 0)
+        return;
+    struct TTexts {
+        const TDomainTable& table;
+        TDomainField field;
+        std::string_view Text(TRecordId id) const {
+            const TSlot& s = table.slots_[id];
+            const char* p = table.TextPointer(s.offset);
+            switch (field) {
+                case TDomainField::Domain:
+                    return {p, s.domainLength};
+                case TDomainField::Dom:
+                    return {p + s.domainLength, s.domLength};
+                default:
+                    return {p + s.domainLength + s.domLength, s.exDateLength};
             }
-            SortTextRun(run, next, field, depth + 1);
         }
-        run = next;
+        void PrefetchSlot(TRecordId id) const { __builtin_prefetch(&table.slots_[id]); }
+        void PrefetchText(TRecordId id) const { __builtin_prefetch(Text(id).data()); }
+    } texts{*this, field};
+    const auto forEachLive = [this](auto&& use) {
+        for (TRecordId id = 0; id < slots_.size(); ++id)
+            if ((deletedCount_ == 0 || !slots_[id].deleted) && !use(id))
+                return;
+    };
+    if (SortByDistinct(texts, forEachLive, n, out.data()))
+        return;
+
+    const TTextRadix<TTexts> radix(texts);
+    // The top level reads the texts in their order of addition, front to back: once to
+    // count, once to scatter the keys straight into their buckets, with the ids into
+    // out. Each bucket is then sorted in place with scratch of its own size only, so a
+    // sort of millions needs little fresh memory beside its keys.
+    const auto forEachKey = [this, &texts](auto&& use) {
+        for (TRecordId id = 0; id < slots_.size(); ++id)
+            if (!slots_[id].deleted)
+                use(id, PrefixKey(texts.Text(id)));
+    };
+    std::uint32_t counts[256] = {};
+    std::uint64_t first = 0, diff = 0;
+    bool any = false;
+    forEachKey([&](TRecordId, std::uint64_t key) {
+        if (!any)
+            first = key, any = true;
+        diff |= key ^ first;
+        ++counts[key >> 56];
+    });
+    if (diff == 0) {
+        std::size_t i = 0;
+        forEachKey([&](TRecordId id, std::uint64_t) { out[i++] = id; });
+        if ((first & 0xff) == 0)
+            return;  // every text the same
+        const auto keys = AllocScratch<std::uint64_t>(n);
+        const auto keysAside = AllocScratch<std::uint64_t>(n);
+        const auto idsAside = AllocScratch<TRecordId>(n);
+        for (i = 0; i < n; ++i) keys[i] = PrefixKeyAt(texts.Text(out[i]), 1);
+        radix.Sort(keys.get(), out.data(), keysAside.get(), idsAside.get(), n, true, 1, 0);
+        return;
+    }
+    const auto byte = static_cast<unsigned>(std::countl_zero(diff)) / 8;
+    const unsigned shift = 56 - 8 * byte;
+    if (byte != 0) {
+        std::fill(std::begin(counts), std::end(counts), 0u);
+        forEachKey([&](TRecordId, std::uint64_t key) { ++counts[(key >> shift) & 0xff]; });
+    }
+    std::uint32_t next[256];
+    std::uint32_t sum = 0, largest = 0;
+    for (unsigned b = 0; b < 256; ++b) {
+        next[b] = sum;
+        sum += counts[b];
+        largest = std::max(largest, counts[b]);
+    }
+    const auto keys = AllocScratch<std::uint64_t>(n);
+    forEachKey([&](TRecordId id, std::uint64_t key) {
+        const std::uint32_t at = next[(key >> shift) & 0xff]++;
+        keys[at] = key;
+        out[at] = id;
+    });
+    const auto keysAside = AllocScratch<std::uint64_t>(largest);
+    const auto idsAside = AllocScratch<TRecordId>(largest);
+    std::size_t begin = 0;
+    for (unsigned b = 0; b < 256; ++b) {
+        const std::size_t end = next[b];
+        if (end - begin > 1)
+            radix.Sort(keys.get() + begin, out.data() + begin, keysAside.get(), idsAside.get(),
+                       end - begin, true, 0, std::min(byte + 1, 7u));
+        begin = end;
     }
 }
 
-void TDomainTable::SortIds(TDomainField field, std::vector<TRecordId>& ids) const {
-    std::vector<TKeyed> keyed;
-    keyed.reserve(ids.size());
-    if (field == TDomainField::Size) {
-        // Sign bit flipped, the number orders as an unsigned key.
-        for (TRecordId id : ids)
-            keyed.push_back({static_cast<std::uint32_t>(slots_[id].size) ^ 0x80000000u, id});
-        std::stable_sort(keyed.begin(), keyed.end(),
-                         [](const TKeyed& a, const TKeyed& b) { return a.key < b.key; });
-    } else {
-        for (TRecordId id : ids) keyed.push_back({PrefixKey(TextOf(id, field)), id});
-        SortTextRun(keyed.data(), keyed.data() + keyed.size(), field, 0);
+// Least significant byte first over the bytes in which the sizes differ (usually one),
+// each pass a stable counting scatter. The first pass reads the slots, the last writes
+// bare ids into out; passes between carry the size and the id in one number.
+void TDomainTable::SortLiveBySize(std::vector<TRecordId>& out) const {
+    const std::size_t n = TotalRecordCount();
+    ResizeForOverwrite(out, n);
+    if (n == 0)
+        return;
+    // Sign bit flipped, the number orders as an unsigned key.
+    const auto keyOf = [](std::int32_t size) {
+        return static_cast<std::uint32_t>(size) ^ 0x80000000u;
+    };
+    std::uint32_t counts[4][256] = {};
+    std::uint32_t first = 0, diff = 0;
+    bool any = false;
+    for (const TSlot& s : slots_) {
+        if (s.deleted)
+            continue;
+        const std::uint32_t key = keyOf(s.size);
+        if (!any)
+            first = key, any = true;
+        diff |= key ^ first;
+        for (unsigned b = 0; b < 4; ++b) ++counts[b][(key >> (8 * b)) & 0xff];
     }
-    for (std::size_t i = 0; i < keyed.size(); ++i) ids[i] = keyed[i].id;
+    unsigned passes[4];
+    unsigned passCount = 0;
+    for (unsigned b = 0; b < 4; ++b)
+        if ((diff >> (8 * b)) & 0xff)
+            passes[passCount++] = b;
+    if (passCount == 0) {
+        std::size_t i = 0;
+        for (TRecordId id = 0; id < slots_.size(); ++id)
+            if (!slots_[id].deleted)
+                out[i++] = id;
+        return;
+    }
+    TScratch<std::uint64_t> packed[2];
+    if (passCount > 1)
+        packed[0] = AllocScratch<std::uint64_t>(n);
+    if (passCount > 2)
+        packed[1] = AllocScratch<std::uint64_t>(n);
+    for (unsigned p = 0; p < passCount; ++p) {
+        const unsigned shift = 8 * passes[p];
+        std::uint32_t next[256];
+        std::uint32_t sum = 0;
+        for (unsigned b = 0; b < 256; ++b) {
+            next[b] = sum;
+            sum += counts[passes[p]][b];
+        }
+        const bool last = p + 1 == passCount;
+        std::uint64_t* to = last ? nullptr : packed[p % 2].get();
+        const auto put = [&](std::uint64_t v) {
+            const std::uint32_t at = next[(v >> (32 + shift)) & 0xff]++;
+            if (last) {
+                out[at] = static_cast<TRecordId>(v);
+            } else {
+                to[at] = v;
+            }
+        };
+        if (p == 0) {
+            for (TRecordId id = 0; id < slots_.size(); ++id)
+                if (!slots_[id].deleted)
+                    put(std::uint64_t(keyOf(slots_[id].size)) << 32 | id);
+        } else {
+            const std::uint64_t* from = packed[(p - 1) % 2].get();
+            for (std::size_t i = 0; i < n; ++i) put(from[i]);
+        }
+    }
+}
+
+std::vector<std::uint64_t> TDomainTable::FilterBits() const {
+    std::vector<std::uint64_t> bits((slots_.size() + 63) / 64);
+    for (TRecordId id = 0; id < slots_.size(); ++id)
+        if (!slots_[id].deleted && filter_(*this, id))
+            bits[id / 64] |= std::uint64_t(1) << (id % 64);
+    return bits;
 }
 
 void TDomainTable::RebuildOrder(bool keepSort) {
     if (!keepSort || !sortField_)
         sortedValid_ = false;
-    if (!sortField_)
-        sorted_.clear();
     order_.clear();
     const bool needed = sortField_ || filter_ || deletedCount_ > 0;
     materialized_ = needed;
-    if (!needed) {
+    if (!sortField_) {
+        sorted_.clear();
         sorted_.shrink_to_fit();
-        order_.shrink_to_fit();
-        ClampCursor();
-        return;
     }
-    std::vector<TRecordId> base;
-    if (sortField_ && keepSort && sortedValid_) {
-        base = sorted_;  // only the filter changed: the sort still holds
-    } else {
-        base.reserve(slots_.size() - deletedCount_);
-        for (TRecordId id = 0; id < slots_.size(); ++id)
-            if (!slots_[id].deleted)
-                base.push_back(id);
-        if (sortField_) {
-            SortIds(*sortField_, base);
-            sorted_ = base;
-            sortedValid_ = true;
-        }
+    if (sortField_ && !sortedValid_) {
+        SortLive(*sortField_, sorted_);
+        sortedValid_ = true;
     }
-    if (filter_) {
-        for (TRecordId id : base)
-            if (filter_(*this, id))
+    if (sortField_ && filter_) {
+        // The filter reads the records in their order of addition, not at random in
+        // the order of the sort; the sort then only looks up one bit per record.
+        const auto bits = FilterBits();
+        std::size_t count = 0;
+        for (std::uint64_t word : bits) count += static_cast<std::size_t>(std::popcount(word));
+        if (order_.capacity() > 2 * count)
+            order_.shrink_to_fit();
+        order_.reserve(count);
+        for (TRecordId id : sorted_)
+            if ((bits[id / 64] >> (id % 64)) & 1)
                 order_.push_back(id);
-    } else {
-        order_ = std::move(base);
+    } else if (!sortField_ && needed) {
+        for (TRecordId id = 0; id < slots_.size(); ++id)
+            if (!slots_[id].deleted && (!filter_ || filter_(*this, id)))
+                order_.push_back(id);
     }
+    if (order_.capacity() > 2 * order_.size())
+        order_.shrink_to_fit();
     ClampCursor();
 }
 
@@ -500,13 +925,14 @@ void TDomainTable::Delete() {
     slots_[id].deleted = 1;
     ++deletedCount_;
     if (materialized_) {
-        order_.erase(order_.begin() + static_cast<std::ptrdiff_t>(cursor_));
-        if (sortField_) {
+        if (sortField_ && filter_) {
             const auto less = [this](TRecordId a, TRecordId b) { return Less(a, b); };
             const auto it = std::lower_bound(sorted_.begin(), sorted_.end(), id, less);
             if (it != sorted_.end() && *it == id)
                 sorted_.erase(it);
         }
+        auto& rows = sortField_ && !filter_ ? sorted_ : order_;
+        rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(cursor_));
     } else {
         RebuildOrder();
     }

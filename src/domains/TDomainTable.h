@@ -161,11 +161,16 @@ private:
                  std::int32_t size);
     const char* TextPointer(std::uint64_t offset) const;
     bool Less(TRecordId a, TRecordId b) const;
-    struct TKeyed;
-    void SortIds(TDomainField field, std::vector<TRecordId>& ids) const;
-    void SortTextRun(TKeyed* begin, TKeyed* end, TDomainField field, std::size_t depth) const;
+    // Every live record in the order of field, into out (whose memory is reused).
+    void SortLive(TDomainField field, std::vector<TRecordId>& out) const;
+    void SortLiveBySize(std::vector<TRecordId>& out) const;
+    // One bit per slot: set for the live records the filter lets through.
+    std::vector<std::uint64_t> FilterBits() const;
     // From the sort and filter settings; keepSort: only the filter changed.
     void RebuildOrder(bool keepSort = false);
+    // The yielded records when materialized_: sorted and unfiltered, that is sorted_
+    // itself, so a sort is not held twice.
+    const std::vector<TRecordId>& Rows() const { return sortField_ && !filter_ ? sorted_ : order_; }
     void PlaceNewRecord(TRecordId id);
     bool Materialized() const { return materialized_; }
     void ClampCursor();
@@ -180,10 +185,10 @@ private:
     std::size_t blockUsed_ = 0;
     std::size_t deletedCount_ = 0;
 
-    // When materialized_, order_ lists the yielded records; otherwise the table yields
+    // When materialized_, Rows() lists the yielded records; otherwise the table yields
     // every slot in its order of addition.
     bool materialized_ = false;
-    std::vector<TRecordId> order_;
+    std::vector<TRecordId> order_;   // unused (empty) while sorted and unfiltered
     std::vector<TRecordId> sorted_;  // every live record in sort order, when sorted
     bool sortedValid_ = false;       // sorted_ holds the order of sortField_
     std::optional<TDomainField> sortField_;

@@ -69,33 +69,71 @@ inline std::vector<TDomainRecord> CollidingRecords(std::size_t count, std::uint6
     return records;
 }
 
+// Records for the corner cases of a radix sort: each text is one of the stems followed
+// by up to maxTail bytes of the alphabet, cut to its field's width as the table stores
+// it; each size one of sizes.
+struct TRecordShape {
+    std::vector<std::string> stems;
+    std::string alphabet;
+    unsigned maxTail = 0;
+    std::vector<std::int32_t> sizes;
+};
+
+inline std::vector<TDomainRecord> ShapedRecords(const TRecordShape& shape, std::size_t count,
+                                                std::uint64_t seed) {
+    std::uint64_t state = seed;
+    const auto next = [&state] {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<unsigned>(state >> 33);
+    };
+    const auto text = [&](std::size_t width) {
+        std::string s = shape.stems[next() % shape.stems.size()];
+        const unsigned tail = shape.alphabet.empty() ? 0 : next() % (shape.maxTail + 1);
+        for (unsigned i = 0; i < tail; ++i)
+            s.push_back(shape.alphabet[next() % shape.alphabet.size()]);
+        return s.substr(0, width);
+    };
+    std::vector<TDomainRecord> records;
+    for (std::size_t i = 0; i < count; ++i) {
+        TDomainRecord r;
+        r.Domain = text(kDomainWidth);
+        r.Dom = text(kDomWidth);
+        r.ExDate = text(kExDateWidth);
+        r.Size = shape.sizes[next() % shape.sizes.size()];
+        records.push_back(r);
+    }
+    return records;
+}
+
 // The order the table must yield: stable, ASCII letters folded, bytes unsigned,
 // Size as a number.
 inline std::vector<TDomainRecord> ReferenceSort(std::vector<TDomainRecord> records,
                                                 TDomainField field) {
-    const auto fold = [](const std::string& s) {
-        std::string f = s;
-        for (char& c : f)
-            if (c >= 'A' && c <= 'Z')
-                c = static_cast<char>(c + 32);
-        return f;
-    };
     const auto text = [&](const TDomainRecord& r) -> const std::string& {
         return field == TDomainField::Domain ? r.Domain
                : field == TDomainField::Dom  ? r.Dom
                                              : r.ExDate;
     };
-    std::stable_sort(
-        records.begin(), records.end(), [&](const TDomainRecord& a, const TDomainRecord& b) {
-            if (field == TDomainField::Size)
-                return a.Size < b.Size;
-            const std::string x = fold(text(a)), y = fold(text(b));
-            return std::lexicographical_compare(
-                x.begin(), x.end(), y.begin(), y.end(), [](char p, char q) {
-                    return static_cast<unsigned char>(p) < static_cast<unsigned char>(q);
-                });
-        });
-    return records;
+    // Folded once per record, not once per comparison.
+    std::vector<std::string> folded;
+    for (const auto& r : records) {
+        std::string f = field == TDomainField::Size ? std::string() : text(r);
+        for (char& c : f)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c + 32);
+        folded.push_back(std::move(f));
+    }
+    std::vector<std::size_t> order(records.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        if (field == TDomainField::Size)
+            return records[a].Size < records[b].Size;
+        // char_traits<char> compares bytes as unsigned char.
+        return folded[a] < folded[b];
+    });
+    std::vector<TDomainRecord> sorted;
+    for (std::size_t i : order) sorted.push_back(std::move(records[i]));
+    return sorted;
 }
 
 }  // namespace norvale::test

@@ -11,7 +11,9 @@ namespace {
 
 using test::CollidingRecords;
 using test::ReferenceSort;
+using test::ShapedRecords;
 using test::TableOf;
+using test::TRecordShape;
 using test::Walk;
 using test::WalkDomains;
 using ::testing::ElementsAre;
@@ -66,6 +68,114 @@ TEST(TDomainTableTest, EverySortAgreesWithTheReferenceOrder) {
     for (TDomainField field : kAllFields) {
         table.SortOn(field);
         EXPECT_EQ(Walk(table), ReferenceSort(records, field)) << DomainFieldName(field);
+    }
+}
+
+// Sorts on every field, a filter set while sorted and a sort while filtered, with
+// every fifth record deleted first and two more deleted while sorted and filtered;
+// each order against the reference, and each row found by the binary search that
+// bookmarks and appends use.
+void ExpectSortsAndFiltersAgree(const std::vector<TDomainRecord>& records) {
+    const auto wanted = [](std::string_view domain, std::string_view exDate, std::int32_t size) {
+        return (domain.size() + exDate.size() + static_cast<std::uint32_t>(size)) % 2 == 1;
+    };
+    std::vector<bool> deleted(records.size());
+    const auto expected = [&](TDomainField field, bool filtered) {
+        std::vector<TDomainRecord> live;
+        for (std::size_t id = 0; id < records.size(); ++id)
+            if (!deleted[id])
+                live.push_back(records[id]);
+        std::vector<TDomainRecord> out;
+        for (const auto& r : ReferenceSort(live, field))
+            if (!filtered || wanted(r.Domain, r.ExDate, r.Size))
+                out.push_back(r);
+        return out;
+    };
+    const auto rowsAgree = [](const TDomainTable& t) {
+        for (std::size_t row = 0; row < t.RecordCount(); ++row)
+            if (t.RowOfRecord(t.RecordAtRow(row)) != row)
+                return false;
+        return true;
+    };
+
+    TDomainTable table = TableOf(records);
+    for (std::size_t id = records.size(); id-- > 0;) {
+        if (id % 5 == 0) {
+            table.MoveTo(id);  // the rows below are not moved by deleting from the end
+            table.Delete();
+            deleted[id] = true;
+        }
+    }
+    for (TDomainField field : kAllFields) {
+        table.SortOn(field);
+        EXPECT_EQ(Walk(table), expected(field, false)) << DomainFieldName(field);
+        EXPECT_TRUE(rowsAgree(table)) << DomainFieldName(field);
+    }
+    table.SetFilter([&wanted](const TDomainTable& t, TDomainTable::TRecordId id) {
+        return wanted(t.TextOf(id, TDomainField::Domain), t.TextOf(id, TDomainField::ExDate),
+                      t.SizeOf(id));
+    });  // while sorted by Size
+    EXPECT_EQ(Walk(table), expected(TDomainField::Size, true));
+    table.SortOn(TDomainField::Domain);  // while filtered
+    EXPECT_EQ(Walk(table), expected(TDomainField::Domain, true));
+    ASSERT_GE(table.RecordCount(), 2u);
+    for (bool first : {true, false}) {
+        const std::size_t row = first ? 0 : table.RecordCount() - 1;
+        deleted[table.RecordAtRow(row)] = true;
+        table.MoveTo(row);
+        table.Delete();
+    }
+    EXPECT_EQ(Walk(table), expected(TDomainField::Domain, true));
+    table.ClearFilter();
+    EXPECT_EQ(Walk(table), expected(TDomainField::Domain, false));
+}
+
+// Texts that share 8, 16 and more bytes, end where others go on, differ only in case
+// or in bytes above 0x7f, in groups below and far above the size that is sorted by
+// insertion; sizes that differ in one to four bytes. Each case runs once as it is and
+// once with thousands of records of distinct texts added, since a column of few
+// distinct texts is sorted another way than one of many.
+TEST(TDomainTableTest, SortsAndFiltersAgreeWithTheReferenceOnCornerCases) {
+    std::vector<std::int32_t> lowByte;
+    for (int i = 0; i < 200; ++i) lowByte.push_back(i);
+    std::vector<std::string> smallGroups;  // 100 stems of 8 bytes, about 15 records each
+    for (int i = 0; i < 100; ++i)
+        smallGroups.push_back(std::string("shop") + char('a' + i / 10) + char('A' + i % 10) + "xy");
+    struct TCase {
+        const char* name;
+        TRecordShape shape;
+    };
+    const TCase cases[] = {
+        {"stems of 8, 16 and 24 bytes in mixed case",
+         {{"", "abcdefgh", "ABCDEFGH", "abcdefghijklmnop", "abcdefghIJKLMNOP",
+           "abcdefghijklmnopqrstuvwx"},
+          "aBz0-",
+          3,
+          {INT32_MIN, INT32_MIN + 1, -65536, -256, -1, 0, 1, 255, 256, 65535, 65536, 1 << 24,
+           INT32_MAX}}},
+        // A fold that looked at seven bits only would take 0xC1 for 'A'.
+        {"bytes at the edges of the letters",
+         {{""}, "\x01@AZ[`az{\x7f\x80\xc1\xda\xe1\xfa\xff", 12, lowByte}},
+        {"few values, each far above the insertion size",
+         {{"com", "COM", "co.uk", "12/27/2026", "12/28/2026", ""}, "", 0, {7}}},
+        {"names sharing 240 bytes",
+         {{std::string(240, 'x'), std::string(120, 'x') + std::string(120, 'X')},
+          "xXy",
+          15,
+          {-1, 0}}},
+        {"small groups sharing 8 bytes", {smallGroups, "aB-\xe9", 10, {0, 256, 65536, 65537}}},
+    };
+    for (const TCase& c : cases) {
+        for (bool manyValues : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (manyValues ? ", many distinct texts" : ""));
+            auto records = ShapedRecords(c.shape, 1500, 11);
+            // 4800 of them stay after the deletions: more than a column of few values holds.
+            for (int i = 0; manyValues && i < 6000; ++i) {
+                const std::string number = std::to_string(i * 7919 % 6000);
+                records.push_back({"filler" + number, number, number, i});
+            }
+            ExpectSortsAndFiltersAgree(records);
+        }
     }
 }
 
