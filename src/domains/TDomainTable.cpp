@@ -786,6 +786,9 @@ void TDomainTable::SortLiveBySize(std::vector<TRecordId>& out) const {
     const auto keyOf = [](std::int32_t size) {
         return static_cast<std::uint32_t>(size) ^ 0x80000000u;
     };
+    // Only the low byte is counted at first: the high bytes of sizes are nearly all
+    // equal, and counting them would make every record wait for the one before it to
+    // finish adding to the same counter.
     std::uint32_t counts[4][256] = {};
     std::uint32_t first = 0, diff = 0;
     bool any = false;
@@ -796,7 +799,15 @@ void TDomainTable::SortLiveBySize(std::vector<TRecordId>& out) const {
         if (!any)
             first = key, any = true;
         diff |= key ^ first;
-        for (unsigned b = 0; b < 4; ++b) ++counts[b][(key >> (8 * b)) & 0xff];
+        ++counts[0][key & 0xff];
+    }
+    if (diff > 0xff) {
+        for (const TSlot& s : slots_) {
+            if (s.deleted)
+                continue;
+            const std::uint32_t key = keyOf(s.size);
+            for (unsigned b = 1; b < 4; ++b) ++counts[b][(key >> (8 * b)) & 0xff];
+        }
     }
     unsigned passes[4];
     unsigned passCount = 0;
