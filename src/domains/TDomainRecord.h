@@ -20,11 +20,32 @@ constexpr std::size_t kExDateWidth = 12;
 const char* DomainFieldName(TDomainField field);  // "Domain", "Dom", "ExDate", "Size"
 // Field lookup by name ignoring ASCII case ("domain" names Domain).
 std::optional<TDomainField> FindDomainField(std::string_view name);
-std::size_t FieldWidth(TDomainField field);  // 0 for Size
+constexpr std::size_t FieldWidth(TDomainField field) {  // 0 for Size
+    switch (field) {
+        case TDomainField::Domain:
+            return kDomainWidth;
+        case TDomainField::Dom:
+            return kDomWidth;
+        case TDomainField::ExDate:
+            return kExDateWidth;
+        case TDomainField::Size:
+            return 0;
+    }
+    return 0;
+}
 
 // What a field keeps of text: up to the first zero byte, for a text field at most its
-// width (Size has none).
-std::string_view StoredText(TDomainField field, std::string_view text);
+// width (Size has none). Inline: every record of an import passes here three times.
+inline std::string_view StoredText(TDomainField field, std::string_view text) {
+    const auto zero = text.find('\0');
+    if (zero != std::string_view::npos)
+        text = text.substr(0, zero);
+    // Size has no width: the text given for it is a number and is never cut.
+    const std::size_t width = FieldWidth(field);
+    if (width != 0 && text.size() > width)
+        text = text.substr(0, width);
+    return text;
+}
 
 // One domain record as plain values, for building and comparing records.
 struct TDomainRecord {

@@ -444,6 +444,36 @@ void TDomainTable::Cancel() {
     editing_ = false;
 }
 
+namespace {
+// Appends text at p. Names, extensions and dates are a few bytes long, where a call to
+// memcpy costs more than the copy: up to 16 bytes are two loads that may overlap.
+char* CopyShort(char* p, std::string_view text) {
+    const char* s = text.data();
+    const std::size_t n = text.size();
+    if (n >= 8 && n <= 16) {
+        std::uint64_t head, tail;
+        std::memcpy(&head, s, 8);
+        std::memcpy(&tail, s + n - 8, 8);
+        std::memcpy(p, &head, 8);
+        std::memcpy(p + n - 8, &tail, 8);
+    } else if (n >= 4 && n < 8) {
+        std::uint32_t head, tail;
+        std::memcpy(&head, s, 4);
+        std::memcpy(&tail, s + n - 4, 4);
+        std::memcpy(p, &head, 4);
+        std::memcpy(p + n - 4, &tail, 4);
+    } else if (n > 0 && n < 4) {
+        p[0] = s[0];
+        p[n / 2] = s[n / 2];
+        p[n - 1] = s[n - 1];
+    } else if (n > 16) {
+        std::memcpy(p, s, n);
+    }
+    // An empty view may have no data at all; nothing is read from it.
+    return p + n;
+}
+}  // namespace
+
 void TDomainTable::AddSlot(std::string_view domain, std::string_view dom, std::string_view exDate,
                            std::int32_t size) {
     domain = StoredText(TDomainField::Domain, domain);
@@ -459,12 +489,7 @@ void TDomainTable::AddSlot(std::string_view domain, std::string_view dom, std::s
         blockUsed_ = 0;
     }
     char* p = blocks_.back().get() + blockUsed_;
-    // An empty view may have no data at all, and memcpy must not see a null pointer.
-    for (std::string_view text : {domain, dom, exDate}) {
-        if (!text.empty())
-            std::memcpy(p, text.data(), text.size());
-        p += text.size();
-    }
+    for (std::string_view text : {domain, dom, exDate}) p = CopyShort(p, text);
     const std::uint64_t offset =
         (static_cast<std::uint64_t>(blocks_.size() - 1) << kBlockBits) | blockUsed_;
     blockUsed_ += need;
@@ -1024,6 +1049,8 @@ void TDomainTable::NotifyData() {
         dataChangedWhileDisabled_ = true;
         return;
     }
+    if (observers_.empty())
+        return;  // a table built aside: each of its million appends passes here
     const auto observers = observers_;
     for (ITableObserver* o : observers) o->TableDataChanged(*this);
 }

@@ -405,6 +405,20 @@ TEST(TDomainTableTest, DisabledControlsHearOnceWhenEnabledAgain) {
     EXPECT_EQ(observer.data, 0);
 }
 
+// Texts are copied in with loads sized by their length; records side by side must
+// each keep exactly their own bytes, whatever the lengths of their neighbours.
+TEST(TDomainTableTest, TextsOfEveryLengthKeepTheirBytes) {
+    std::vector<TDomainRecord> records;
+    for (std::size_t n = 0; n <= 40; ++n) {
+        std::string text;
+        for (std::size_t i = 0; i < n; ++i) text.push_back(static_cast<char>('A' + (n + i) % 50));
+        records.push_back({text, text.substr(0, kDomWidth), text.substr(0, kExDateWidth),
+                           static_cast<std::int32_t>(n)});
+    }
+    TDomainTable table = TableOf(records);
+    EXPECT_EQ(Walk(table), records);
+}
+
 TEST(TDomainTableTest, MemoryCountsRecordsTextsAndIndexes) {
     TDomainTable table;
     table.Open();
