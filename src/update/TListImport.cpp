@@ -139,6 +139,8 @@ bool TListImporter::EndLine(std::string_view line) {
 bool TListImporter::Take(std::string_view piece) {
     if (ended_)
         return !result_.cancelled;  // after a NUL the rest is read (for its CRC) but unused
+    if (piece.empty())
+        return true;
     if (const void* nul = std::memchr(piece.data(), '\0', piece.size())) {
         piece =
             piece.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - piece.data()));
