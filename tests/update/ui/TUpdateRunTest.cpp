@@ -267,6 +267,8 @@ TEST_F(UpdateRun, FailingMatcherStillEndsWithTheFinalBlock) {
     EXPECT_EQ(prompts->shown[0], "error: 'x' is not a valid integer value");
     ExpectListsUnchanged();
     ExpectControlsBack();
+    // The rule failed while the archive was read: nothing is left of the download.
+    EXPECT_FALSE(home.Dir().Exists("data/Norvale/_domains.zip"));
 }
 
 TEST_F(UpdateRun, ImportListReadsATextFileAndCancelKeepsTheLists) {
