@@ -88,9 +88,7 @@ inline std::uint64_t PrefixKeyAt(std::string_view s, std::size_t depth) {
     return PrefixKey(s.size() > from ? s.substr(from) : std::string_view());
 }
 
-// Sort scratch is left uninitialized, on ordinary pages: unlike the text blocks it
-// lives for one sort, and on a virtual machine fresh huge pages cost more to fault in
-// than the sort saves on them.
+// Sort scratch is left uninitialized: every element is written before it is read.
 template <class T>
 using TScratch = std::unique_ptr<T[]>;
 
