@@ -10,6 +10,7 @@
 
 #include "util/TCrc32.h"
 #include "util/TFileIO.h"
+#include "util/TShortBytes.h"
 
 namespace norvale {
 
@@ -53,27 +54,10 @@ struct TShortKey {
     std::size_t n = 0;
     bool operator==(const TShortKey&) const = default;
 };
-std::uint64_t Load(const char* p, std::size_t n) {  // n <= 8, the first byte lowest
-    std::uint64_t v = 0;
-    std::memcpy(&v, p, n);
-    return v;
-}
-// Two loads that may overlap, placed by the length, so that no text is copied byte by
-// byte; with the length beside them the key names exactly one text.
+// The text's bytes in place, zeros past its end, and its length beside them: the key
+// names exactly one text.
 TShortKey KeyOf(std::string_view s) {
-    const std::size_t n = s.size();
-    TShortKey k;
-    k.n = n;
-    if (n >= 8) {
-        std::memcpy(&k.a, s.data(), 8);
-        std::memcpy(&k.b, s.data() + n - 8, 8);
-    } else if (n >= 4) {
-        k.a = Load(s.data(), 4) | (Load(s.data() + n - 4, 4) << 32);
-    } else if (n > 0) {
-        k.a = Load(s.data(), 1) | (Load(s.data() + n / 2, 1) << 8) |
-              (Load(s.data() + n - 1, 1) << 16);
-    }
-    return k;
+    return {LoadUpTo8(s), s.size() > 8 ? LoadUpTo8(s.substr(8)) : 0, s.size()};
 }
 
 // Up to 255 distinct texts of one field, in the order first seen.

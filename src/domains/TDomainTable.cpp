@@ -7,6 +7,7 @@
 #include <new>
 
 #include "util/ENorvaleError.h"
+#include "util/TShortBytes.h"
 
 namespace norvale {
 
@@ -33,34 +34,6 @@ inline int CompareFolded(std::string_view a, std::string_view b) {
     if (a.size() == b.size())
         return 0;
     return a.size() < b.size() ? -1 : 1;
-}
-
-// The first eight bytes of s in memory order, zeros past its end. Short texts are
-// loaded as two overlapping halves (equal bytes where they overlap), which is quicker
-// than a copy of variable length.
-inline std::uint64_t LoadUpTo8(std::string_view s) {
-    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-    const std::size_t n = s.size();
-    std::uint64_t word = 0;
-    if (n >= 8) {
-        std::memcpy(&word, p, 8);
-        return word;
-    }
-    if constexpr (std::endian::native == std::endian::little) {
-        if (n >= 4) {
-            std::uint32_t low, high;
-            std::memcpy(&low, p, 4);
-            std::memcpy(&high, p + n - 4, 4);
-            return low | std::uint64_t(high) << (8 * (n - 4));
-        }
-        if (n > 0)
-            return p[0] | std::uint64_t(p[n / 2]) << (8 * (n / 2)) |
-                   std::uint64_t(p[n - 1]) << (8 * (n - 1));
-        return 0;
-    }
-    if (n > 0)
-        std::memcpy(&word, p, n);
-    return word;
 }
 
 // The first eight folded bytes as a big-endian number: comparing two keys compares
