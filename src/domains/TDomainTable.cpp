@@ -578,20 +578,23 @@ const char* TDomainTable::TextPointer(std::uint64_t offset) const {
     return blocks_[offset >> kBlockBits].get() + (offset & (kBlockSize - 1));
 }
 
-std::string_view TDomainTable::TextOf(TRecordId id, TDomainField field) const {
-    const TSlot& s = slots_.at(id);
+std::string_view TDomainTable::TextIn(const TSlot& s, TDomainField field) const {
     const char* p = TextPointer(s.offset);
     switch (field) {
         case TDomainField::Domain:
             return {p, s.domainLength};
         case TDomainField::Dom:
             return {p + s.domainLength, s.domLength};
-        case TDomainField::ExDate:
+        default:
             return {p + s.domainLength + s.domLength, s.exDateLength};
-        case TDomainField::Size:
-            break;
     }
-    throw ENorvaleError("The field Size is not a text field");
+}
+
+std::string_view TDomainTable::TextOf(TRecordId id, TDomainField field) const {
+    const TSlot& s = slots_.at(id);
+    if (field == TDomainField::Size)
+        throw ENorvaleError("The field Size is not a text field");
+    return TextIn(s, field);
 }
 
 std::int32_t TDomainTable::SizeOf(TRecordId id) const {
@@ -673,18 +676,7 @@ void TDomainTable::SortLive(TDomainField field, std::vector<TRecordId>& out) con
     struct TTexts {
         const TDomainTable& table;
         TDomainField field;
-        std::string_view Text(TRecordId id) const {
-            const TSlot& s = table.slots_[id];
-            const char* p = table.TextPointer(s.offset);
-            switch (field) {
-                case TDomainField::Domain:
-                    return {p, s.domainLength};
-                case TDomainField::Dom:
-                    return {p + s.domainLength, s.domLength};
-                default:
-                    return {p + s.domainLength + s.domLength, s.exDateLength};
-            }
-        }
+        std::string_view Text(TRecordId id) const { return table.TextIn(table.slots_[id], field); }
         void PrefetchSlot(TRecordId id) const { __builtin_prefetch(&table.slots_[id]); }
         void PrefetchText(TRecordId id) const { __builtin_prefetch(Text(id).data()); }
     } texts{*this, field};

@@ -160,6 +160,8 @@ private:
     void AddSlot(std::string_view domain, std::string_view dom, std::string_view exDate,
                  std::int32_t size);
     const char* TextPointer(std::uint64_t offset) const;
+    // A text of the record in slot s (field is not Size).
+    std::string_view TextIn(const TSlot& s, TDomainField field) const;
     bool Less(TRecordId a, TRecordId b) const;
     // Every live record in the order of field, into out (whose memory is reused).
     void SortLive(TDomainField field, std::vector<TRecordId>& out) const;
@@ -172,7 +174,6 @@ private:
     // itself, so a sort is not held twice.
     const std::vector<TRecordId>& Rows() const { return sortField_ && !filter_ ? sorted_ : order_; }
     void PlaceNewRecord(TRecordId id);
-    bool Materialized() const { return materialized_; }
     void ClampCursor();
     void NotifyData();
     void NotifyCursor();
