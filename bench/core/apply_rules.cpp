@@ -121,16 +121,20 @@ TDomainTable LoadList(const std::string& path) {
     std::size_t pos = 0;
     while (pos < text.size()) {
         std::size_t end = text.find('\n', pos);
-        if (end == std::string::npos) end = text.size();
+        if (end == std::string::npos)
+            end = text.size();
         std::string_view line(text.data() + pos, end - pos);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
         pos = end + 1;
         const auto comma = line.find(',');
         const std::string_view domain = line.substr(0, comma);
-        const std::string_view date = comma == std::string_view::npos ? std::string_view() : line.substr(comma + 1);
+        const std::string_view date =
+            comma == std::string_view::npos ? std::string_view() : line.substr(comma + 1);
         const auto dot = domain.find('.');
         const std::string_view name = domain.substr(0, dot);
-        const std::string_view ext = dot == std::string_view::npos ? std::string_view() : domain.substr(dot + 1);
+        const std::string_view ext =
+            dot == std::string_view::npos ? std::string_view() : domain.substr(dot + 1);
         table.AppendRecord(name, ext, date, static_cast<std::int32_t>(name.size()));
     }
     return table;
@@ -152,11 +156,13 @@ int main(int argc, char** argv) {
     for (int run = 0; run < 5; ++run) {
         const auto start = std::chrono::steady_clock::now();
         const TDomainTable built = ApplyRules(full, rules, [](std::size_t) {});
-        seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        seconds.push_back(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         matches = built.RecordCount();
     }
     std::sort(seconds.begin(), seconds.end());
-    std::printf("apply_seconds %.4f records %zu matches %zu\n", seconds[2], full.RecordCount(), matches);
+    std::printf("apply_seconds %.4f records %zu matches %zu\n", seconds[2], full.RecordCount(),
+                matches);
     std::fflush(stdout);
 
     benchmark::RegisterBenchmark("ApplyRules", [&](benchmark::State& state) {

@@ -35,7 +35,8 @@ std::string ChooseSettingsFile(const TMainOptions& options) {
     return options.settingsFile.empty() ? SettingsFilePath() : options.settingsFile;
 }
 
-QToolButton* MakeToolButton(QToolBar* bar, const QString& name, const QString& caption, QStyle::StandardPixmap icon) {
+QToolButton* MakeToolButton(QToolBar* bar, const QString& name, const QString& caption,
+                            QStyle::StandardPixmap icon) {
     auto* button = new QToolButton(bar);
     button->setObjectName(name);
     button->setText(caption);
@@ -98,24 +99,27 @@ void TfrmMain::BuildToolbar() {
     TB->setFloatable(false);
     TB->setFixedHeight(52);
     TB->setIconSize(QSize(20, 20));
-    TB->setStyleSheet(QStringLiteral(
-        "QToolBar#TB { background: rgb(221,221,221); border-top: 2px groove #b0b0b0;"
-        " border-bottom: 2px groove #b0b0b0; spacing: 2px; }"));
+    TB->setStyleSheet(
+        QStringLiteral("QToolBar#TB { background: rgb(221,221,221); border-top: 2px groove #b0b0b0;"
+                       " border-bottom: 2px groove #b0b0b0; spacing: 2px; }"));
     addToolBar(Qt::TopToolBarArea, TB);
 
     BtnInternet = MakeToolButton(TB, "BtnInternet", "Update Domains ", QStyle::SP_ArrowDown);
     TB->addSeparator();
-    BtnInsertRecord = MakeToolButton(TB, "BtnInsertRecord", "Insert Rule", QStyle::SP_FileDialogNewFolder);
+    BtnInsertRecord =
+        MakeToolButton(TB, "BtnInsertRecord", "Insert Rule", QStyle::SP_FileDialogNewFolder);
     BtnDeleteRecord = MakeToolButton(TB, "BtnDeleteRecord", "Delete Rule", QStyle::SP_TrashIcon);
     // Both buttons are hidden; the rule strip carries the ones users press.
     TB->actions().at(TB->actions().size() - 2)->setVisible(false);
     TB->actions().last()->setVisible(false);
     BtnApply = MakeToolButton(TB, "BtnApply", "Apply Rules", QStyle::SP_DialogApplyButton);
     TB->addSeparator();
-    BtnPrintPreview = MakeToolButton(TB, "BtnPrintPreview", "Print Preview", QStyle::SP_FileDialogContentsView);
+    BtnPrintPreview =
+        MakeToolButton(TB, "BtnPrintPreview", "Print Preview", QStyle::SP_FileDialogContentsView);
     BtnPrint = MakeToolButton(TB, "BtnPrint", "Print", QStyle::SP_DialogSaveButton);
     TB->addSeparator();
-    bCheckUpdates = MakeToolButton(TB, "bCheckUpdates", "Check for updates", QStyle::SP_BrowserReload);
+    bCheckUpdates =
+        MakeToolButton(TB, "bCheckUpdates", "Check for updates", QStyle::SP_BrowserReload);
     btnWeb = MakeToolButton(TB, "btnWeb", "Web site", QStyle::SP_DirHomeIcon);
     BtnHelp = MakeToolButton(TB, "BtnHelp", "Help", QStyle::SP_DialogHelpButton);
     btnRes = MakeToolButton(TB, "btnRes", "Resources", QStyle::SP_DirLinkIcon);
@@ -298,7 +302,9 @@ void TfrmMain::BuildStatusBar() {
     bar->addPermanentWidget(RzClockStatus1);
 
     clockTimer_ = new QTimer(this);
-    const auto tick = [this] { RzClockStatus1->setText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))); };
+    const auto tick = [this] {
+        RzClockStatus1->setText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+    };
     connect(clockTimer_, &QTimer::timeout, this, tick);
     tick();
     clockTimer_->start(1000);
@@ -332,7 +338,8 @@ void TfrmMain::FormCreate() {
     RunStartupStep([this] { StartupRules(); });
     // 11. The full list, the match list and the draft list.
     RunStartupStep([this] {
-        for (const std::string& problem : Lists->LoadDomainLists()) startupProblems_.push_back(problem);
+        for (const std::string& problem : Lists->LoadDomainLists())
+            startupProblems_.push_back(problem);
     });
     // 12. The stored skin.
     RunStartupStep([this] { StartupSkins(); });
@@ -340,7 +347,8 @@ void TfrmMain::FormCreate() {
 
 void TfrmMain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    if (shownOnce_) return;
+    if (shownOnce_)
+        return;
     shownOnce_ = true;
     FormShow();
     if (!startupProblems_.empty()) {
@@ -351,11 +359,17 @@ void TfrmMain::showEvent(QShowEvent* event) {
     }
 }
 
-void TfrmMain::FormShow() { ShowDomainCount(); }
+void TfrmMain::FormShow() {
+    ShowDomainCount();
+}
 
-int TfrmMain::ActiveTab() const { return PageControl1->currentIndex(); }
+int TfrmMain::ActiveTab() const {
+    return PageControl1->currentIndex();
+}
 
-void TfrmMain::ShowDomainCount() { RzStatusPane1->setText(ToQ(Lists->DomainCountText(ActiveTab()))); }
+void TfrmMain::ShowDomainCount() {
+    RzStatusPane1->setText(ToQ(Lists->DomainCountText(ActiveTab())));
+}
 
 bool TfrmMain::FormCloseQuery() const {
     const QCursor* cursor = QApplication::overrideCursor();
@@ -363,7 +377,8 @@ bool TfrmMain::FormCloseQuery() const {
 }
 
 void TfrmMain::FormClose() {
-    if (closed_) return;
+    if (closed_)
+        return;
     closed_ = true;
     RunCommand(this, [this] { CloseRules(); });
 }
@@ -377,33 +392,43 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void TfrmMain::RegisterListCommand(QObject* actionOrWidget) { listCommands_.emplace_back(actionOrWidget); }
+void TfrmMain::RegisterListCommand(QObject* actionOrWidget) {
+    listCommands_.emplace_back(actionOrWidget);
+}
 
 namespace {
 bool IsEnabled(QObject* o) {
-    if (auto* a = qobject_cast<QAction*>(o)) return a->isEnabled();
-    if (auto* w = qobject_cast<QWidget*>(o)) return w->isEnabled();
+    if (auto* a = qobject_cast<QAction*>(o))
+        return a->isEnabled();
+    if (auto* w = qobject_cast<QWidget*>(o))
+        return w->isEnabled();
     return false;
 }
 void SetEnabled(QObject* o, bool on) {
-    if (auto* a = qobject_cast<QAction*>(o)) a->setEnabled(on);
-    if (auto* w = qobject_cast<QWidget*>(o)) w->setEnabled(on);
+    if (auto* a = qobject_cast<QAction*>(o))
+        a->setEnabled(on);
+    if (auto* w = qobject_cast<QWidget*>(o))
+        w->setEnabled(on);
 }
 }  // namespace
 
 void TfrmMain::BeginLongRun() {
-    if (longRuns_++ > 0) return;
+    if (longRuns_++ > 0)
+        return;
     enabledBeforeRun_.clear();
     for (const auto& command : listCommands_) {
         enabledBeforeRun_.push_back(command && IsEnabled(command));
-        if (command) SetEnabled(command, false);
+        if (command)
+            SetEnabled(command, false);
     }
 }
 
 void TfrmMain::EndLongRun() {
-    if (longRuns_ == 0 || --longRuns_ > 0) return;
+    if (longRuns_ == 0 || --longRuns_ > 0)
+        return;
     for (std::size_t i = 0; i < listCommands_.size() && i < enabledBeforeRun_.size(); ++i) {
-        if (listCommands_[i]) SetEnabled(listCommands_[i], enabledBeforeRun_[i]);
+        if (listCommands_[i])
+            SetEnabled(listCommands_[i], enabledBeforeRun_[i]);
     }
     enabledBeforeRun_.clear();
 }

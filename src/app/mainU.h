@@ -145,18 +145,18 @@ public:
     // and the current-set state.
     TActiveRules LVChecked;
     bool DefaultSetActive = true;
-    std::string CurrentSetFile;  // "NAME.set" of the set last opened
-    TRuleList RuleListRows() const;               // LV's rows as the core sees them
-    void SetRuleListRows(const TRuleList& rows);  // replaces LV's rows
+    std::string CurrentSetFile;                      // "NAME.set" of the set last opened
+    TRuleList RuleListRows() const;                  // LV's rows as the core sees them
+    void SetRuleListRows(const TRuleList& rows);     // replaces LV's rows
     void LoadRuleListInto(const std::string& path);  // LoadRuleList into LV
-    std::string RulesFilePath() const;            // DataFolder() + "rules.dat"
-    std::string CurrentRuleListPath() const;      // rules.dat or the open set's file
-    void SaveRules();                             // to CurrentRuleListPath()
+    std::string RulesFilePath() const;               // DataFolder() + "rules.dat"
+    std::string CurrentRuleListPath() const;         // rules.dat or the open set's file
+    void SaveRules();                                // to CurrentRuleListPath()
     void BuildActiveRules();
     // The rule list's pop-up: the rules subsystem creates it with its own items; the
     // sets subsystem appends the set items.
     QMenu* PopupMenu1 = nullptr;
-    class TRuleListView* LV = nullptr;  // declared here, defined in rules/ui
+    class TRuleListView* LV = nullptr;        // declared here, defined in rules/ui
     class TRuleEditor* RuleEditor = nullptr;  // lbDomains, chkAll, edKeyword, ... bInsRule
     QAction* SelectAll1 = nullptr;
     QAction* Deselectall1 = nullptr;
@@ -212,9 +212,9 @@ public:
     class TfrmUpdateB* frmUpdateB = nullptr;
     // The resource link list: the link lines of the current resources menus, in order.
     std::vector<std::string> ResourceLinks;
-    void BtnInternetClick();   // the update run
-    void New1Click();          // "&Update Domains"
-    void ImportList1Click();   // "Import List...": the same import from a local file
+    void BtnInternetClick();  // the update run
+    void New1Click();         // "&Update Domains"
+    void ImportList1Click();  // "Import List...": the same import from a local file
     void ImportListFile(const std::string& path);  // the import of ImportList1Click
     void EnsureDefaultResources();
     void BuildResourceMenus();
@@ -281,11 +281,11 @@ private:
     void RunStartupStep(const std::function<void()>& step);
 
     // Subsystem hooks, each defined in its own mainU_<subsystem>.cpp.
-    void WireRules();      // rule list, editor, Apply Rules; start-up steps 6 to 10
-    void WireGrids();      // grids, drafts, skins
-    void WireUpdate();     // update, import, resources; start-up steps 2 and 3
-    void WireSets();       // configuration sets, export, help and about
-    void WireOutput();     // print and preview
+    void WireRules();         // rule list, editor, Apply Rules; start-up steps 6 to 10
+    void WireGrids();         // grids, drafts, skins
+    void WireUpdate();        // update, import, resources; start-up steps 2 and 3
+    void WireSets();          // configuration sets, export, help and about
+    void WireOutput();        // print and preview
     void StartupResources();  // steps 2 and 3
     void StartupRules();      // steps 6 to 10
     void StartupSkins();      // step 12

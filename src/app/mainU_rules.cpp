@@ -2,6 +2,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
@@ -9,7 +10,6 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QLabel>
 #include <algorithm>
 
 #include "app/mainU.h"
@@ -67,23 +67,32 @@ void TfrmMain::WireRules() {
     const auto insert = [this] { RunCommand(this, [this] { BtnInsertRecordClick(); }); };
     const auto remove = [this] { RunCommand(this, [this] { BtnDeleteRecordClick(); }); };
     const auto apply = [this] { RunCommand(this, [this] { BtnApplyClick(); }); };
-    for (QToolButton* button : {BtnInsertRecord, RzToolButton1}) connect(button, &QToolButton::clicked, this, insert);
+    for (QToolButton* button : {BtnInsertRecord, RzToolButton1})
+        connect(button, &QToolButton::clicked, this, insert);
     connect(Update1, &QAction::triggered, this, insert);
     connect(RuleEditor->bInsRule, &QPushButton::clicked, this, insert);
-    for (QToolButton* button : {BtnDeleteRecord, RzToolButton2}) connect(button, &QToolButton::clicked, this, remove);
-    for (QAction* action : {DeleteRule1, Deleteselected1}) connect(action, &QAction::triggered, this, remove);
+    for (QToolButton* button : {BtnDeleteRecord, RzToolButton2})
+        connect(button, &QToolButton::clicked, this, remove);
+    for (QAction* action : {DeleteRule1, Deleteselected1})
+        connect(action, &QAction::triggered, this, remove);
     connect(LV, &TRuleListView::DeleteRequested, this, remove);
     connect(BtnApply, &QToolButton::clicked, this, apply);
     connect(EditRule1, &QAction::triggered, this, apply);
-    connect(ClearAll1, &QAction::triggered, this, [this] { RunCommand(this, [this] { ClearAll1Click(); }); });
-    connect(SelectAll1, &QAction::triggered, this, [this] { RunCommand(this, [this] { SelectAll1Click(); }); });
-    connect(Deselectall1, &QAction::triggered, this, [this] { RunCommand(this, [this] { Deselectall1Click(); }); });
+    connect(ClearAll1, &QAction::triggered, this,
+            [this] { RunCommand(this, [this] { ClearAll1Click(); }); });
+    connect(SelectAll1, &QAction::triggered, this,
+            [this] { RunCommand(this, [this] { SelectAll1Click(); }); });
+    connect(Deselectall1, &QAction::triggered, this,
+            [this] { RunCommand(this, [this] { Deselectall1Click(); }); });
 
     for (QObject* command : std::initializer_list<QObject*>{
-             BtnInsertRecord, RzToolButton1, Update1, RuleEditor->bInsRule, BtnDeleteRecord, RzToolButton2, DeleteRule1,
-             Deleteselected1, ClearAll1, SelectAll1, Deselectall1, BtnApply, EditRule1}) {
-        if (auto* action = qobject_cast<QAction*>(command)) action->setEnabled(true);
-        if (auto* widget = qobject_cast<QWidget*>(command)) widget->setEnabled(true);
+             BtnInsertRecord, RzToolButton1, Update1, RuleEditor->bInsRule, BtnDeleteRecord,
+             RzToolButton2, DeleteRule1, Deleteselected1, ClearAll1, SelectAll1, Deselectall1,
+             BtnApply, EditRule1}) {
+        if (auto* action = qobject_cast<QAction*>(command))
+            action->setEnabled(true);
+        if (auto* widget = qobject_cast<QWidget*>(command))
+            widget->setEnabled(true);
         RegisterListCommand(command);
     }
 }
@@ -96,7 +105,8 @@ void TfrmMain::StartupRules() {
     // 8. The rules file, when there is one.
     RunStartupStep([this] {
         const std::string path = RulesFilePath();
-        if (!FileExists(path)) return;
+        if (!FileExists(path))
+            return;
         try {
             LoadRuleListInto(path);
         } catch (const std::exception&) {
@@ -122,14 +132,19 @@ void TfrmMain::CloseRules() {
     }
     // Whichever set is current: check changes in an open set must not vanish at close.
     SaveRules();
-    if (!problem.empty()) throw ENorvaleError(problem);
+    if (!problem.empty())
+        throw ENorvaleError(problem);
 }
 
 // ---- the rule list and its file ----
 
-TRuleList TfrmMain::RuleListRows() const { return LV->Rows(); }
+TRuleList TfrmMain::RuleListRows() const {
+    return LV->Rows();
+}
 
-void TfrmMain::SetRuleListRows(const TRuleList& rows) { LV->SetRows(rows); }
+void TfrmMain::SetRuleListRows(const TRuleList& rows) {
+    LV->SetRows(rows);
+}
 
 void TfrmMain::LoadRuleListInto(const std::string& path) {
     // A damaged file loads what it can, silently; LoadRuleList has kept its original.
@@ -137,27 +152,35 @@ void TfrmMain::LoadRuleListInto(const std::string& path) {
     SetRuleListRows(load.rules);
 }
 
-std::string TfrmMain::RulesFilePath() const { return Folder.FilePath("rules.dat"); }
+std::string TfrmMain::RulesFilePath() const {
+    return Folder.FilePath("rules.dat");
+}
 
 std::string TfrmMain::CurrentRuleListPath() const {
     return DefaultSetActive ? RulesFilePath() : Folder.SetsFolder() + CurrentSetFile;
 }
 
-void TfrmMain::SaveRules() { SaveRuleList(RuleListRows(), CurrentRuleListPath()); }
+void TfrmMain::SaveRules() {
+    SaveRuleList(RuleListRows(), CurrentRuleListPath());
+}
 
-void TfrmMain::BuildActiveRules() { LVChecked.BuildActiveRules(RuleListRows()); }
+void TfrmMain::BuildActiveRules() {
+    LVChecked.BuildActiveRules(RuleListRows());
+}
 
 // ---- commands ----
 
 void TfrmMain::BtnInsertRecordClick() {
-    if (InLongRun()) return;  // the active rules are in use by the run
+    if (InLongRun())
+        return;  // the active rules are in use by the run
     LV->AppendRule(BuildRule(RuleEditor->Values()));
     BuildActiveRules();
     SaveRules();
 }
 
 void TfrmMain::BtnDeleteRecordClick() {
-    if (InLongRun()) return;
+    if (InLongRun())
+        return;
     const int k = LV->SelectedRow();
     if (k < 0) {
         TPrompts::Information(this, QStringLiteral("      Please select rule to delete.      "));
@@ -175,15 +198,21 @@ void TfrmMain::BtnDeleteRecordClick() {
 }
 
 void TfrmMain::ClearAll1Click() {
-    if (InLongRun()) return;
-    if (!TPrompts::Confirm(this, QStringLiteral("Delete all rules?"))) return;
+    if (InLongRun())
+        return;
+    if (!TPrompts::Confirm(this, QStringLiteral("Delete all rules?")))
+        return;
     LV->SetRows({});
     SaveRules();
 }
 
-void TfrmMain::SelectAll1Click() { LV->SetAllChecked(true); }
+void TfrmMain::SelectAll1Click() {
+    LV->SetAllChecked(true);
+}
 
-void TfrmMain::Deselectall1Click() { LV->SetAllChecked(false); }
+void TfrmMain::Deselectall1Click() {
+    LV->SetAllChecked(false);
+}
 
 void TfrmMain::LoadExtensionChecks() {
     TRegistry registry(*Store);
@@ -196,7 +225,8 @@ void TfrmMain::SaveExtensionChecks() {
 }
 
 void TfrmMain::BtnApplyClick() {
-    if (InLongRun()) return;
+    if (InLongRun())
+        return;
     TDomainTable& full = kbmMemTable1();
     TDomainTable& match = kbmMain();
     TDomainTable built;

@@ -19,26 +19,32 @@ namespace {
 
 // A missing rules file is an empty list, as at the desktop program's start.
 TRuleList ReadRules(const std::string& path, bool mayWrite) {
-    if (!FileExists(path)) return {};
+    if (!FileExists(path))
+        return {};
     return LoadRuleList(path, mayWrite).rules;
 }
 
 bool AllDigits(const std::string& text) {
-    if (text.empty()) return false;
+    if (text.empty())
+        return false;
     for (const char c : text)
-        if (c < '0' || c > '9') return false;
+        if (c < '0' || c > '9')
+            return false;
     return true;
 }
 
 // A 1-based rule number within the list.
 std::size_t RuleIndex(const std::string& text, const TRuleList& rules, const std::string& command) {
-    if (!AllDigits(text)) throw EUsageError(command + ": N must be a rule number, not " + text);
+    if (!AllDigits(text))
+        throw EUsageError(command + ": N must be a rule number, not " + text);
     std::size_t n = 0;
     for (const char c : text) {
         n = n * 10 + static_cast<std::size_t>(c - '0');
-        if (n > rules.size()) break;
+        if (n > rules.size())
+            break;
     }
-    if (n < 1 || n > rules.size()) throw ENorvaleError("No rule " + text);
+    if (n < 1 || n > rules.size())
+        throw ENorvaleError("No rule " + text);
     return n - 1;
 }
 
@@ -47,8 +53,10 @@ std::vector<std::string> SplitOnComma(const std::string& text) {
     std::size_t from = 0;
     while (true) {
         const auto comma = text.find(',', from);
-        parts.push_back(text.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
-        if (comma == std::string::npos) break;
+        parts.push_back(
+            text.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
+        if (comma == std::string::npos)
+            break;
         from = comma + 1;
     }
     return parts;
@@ -66,10 +74,12 @@ TRuleEditorValues ParseAddArgs(const std::vector<std::string>& args) {
             name = name.substr(0, eq);
             hasValue = true;
         }
-        const bool takesValue = name == "--keyword" || name == "--position" || name == "--exclude" ||
-                                name == "--exactly" || name == "--at-most" || name == "--ext";
+        const bool takesValue = name == "--keyword" || name == "--position" ||
+                                name == "--exclude" || name == "--exactly" || name == "--at-most" ||
+                                name == "--ext";
         if (takesValue && !hasValue) {
-            if (i + 1 >= args.size()) throw EUsageError("rules add: " + name + " needs a value");
+            if (i + 1 >= args.size())
+                throw EUsageError("rules add: " + name + " needs a value");
             value = args[++i];
         } else if (!takesValue && hasValue) {
             throw EUsageError("rules add: " + name + " takes no value");
@@ -84,7 +94,8 @@ TRuleEditorValues ParseAddArgs(const std::vector<std::string>& args) {
             else if (value == "end")
                 values.position = TKeyPosition::AtEnd;
             else
-                throw EUsageError("rules add: --position must be anywhere, start or end, not " + value);
+                throw EUsageError("rules add: --position must be anywhere, start or end, not " +
+                                  value);
         } else if (name == "--exclude") {
             values.excludeKeyword = value;
         } else if (name == "--no-dashes") {
@@ -93,17 +104,21 @@ TRuleEditorValues ParseAddArgs(const std::vector<std::string>& args) {
             values.noDigits = true;
         } else if (name == "--exactly" || name == "--at-most") {
             // The editor's length box takes digits only.
-            if (lengthGiven) throw EUsageError("rules add: give --exactly or --at-most, not both");
-            if (!AllDigits(value)) throw EUsageError("rules add: " + name + " takes digits only, not " + value);
+            if (lengthGiven)
+                throw EUsageError("rules add: give --exactly or --at-most, not both");
+            if (!AllDigits(value))
+                throw EUsageError("rules add: " + name + " takes digits only, not " + value);
             lengthGiven = true;
             values.lengthText = value;
-            values.length = name == "--exactly" ? TLengthChoice::Exactly : TLengthChoice::NoMoreThan;
+            values.length =
+                name == "--exactly" ? TLengthChoice::Exactly : TLengthChoice::NoMoreThan;
         } else if (name == "--ext") {
             values.extensions.fill(false);
             if (!value.empty()) {
                 for (const std::string& ext : SplitOnComma(value)) {
                     const int index = ExtensionIndex(ext);
-                    if (index < 0) throw EUsageError("rules add: unknown extension " + ext);
+                    if (index < 0)
+                        throw EUsageError("rules add: unknown extension " + ext);
                     values.extensions[static_cast<std::size_t>(index)] = true;
                 }
             }
@@ -111,24 +126,29 @@ TRuleEditorValues ParseAddArgs(const std::vector<std::string>& args) {
             throw EUsageError("rules add: unknown argument " + args[i]);
         }
     }
-    if (values.keyword.size() > kMaxKeywordLength || values.excludeKeyword.size() > kMaxKeywordLength)
-        throw EUsageError("rules add: a keyword holds at most " + std::to_string(kMaxKeywordLength) + " characters");
+    if (values.keyword.size() > kMaxKeywordLength ||
+        values.excludeKeyword.size() > kMaxKeywordLength)
+        throw EUsageError("rules add: a keyword holds at most " +
+                          std::to_string(kMaxKeywordLength) + " characters");
     return values;
 }
 
 int RulesCommand(TCliContext& context) {
     const std::vector<std::string>& args = context.Args();
-    if (args.empty()) throw EUsageError("rules: which of list, add, delete, check, uncheck, clear?");
+    if (args.empty())
+        throw EUsageError("rules: which of list, add, delete, check, uncheck, clear?");
     const std::string& sub = args[0];
 
     if (sub == "list") {
         bool checkedOnly = false;
         for (std::size_t i = 1; i < args.size(); ++i) {
-            if (args[i] != "--checked") throw EUsageError("rules list: unknown argument " + args[i]);
+            if (args[i] != "--checked")
+                throw EUsageError("rules list: unknown argument " + args[i]);
             checkedOnly = true;
         }
         TRuleList rules = ReadRules(context.RuleListPath(), false);
-        if (checkedOnly) std::erase_if(rules, [](const TRule& r) { return !r.Checked; });
+        if (checkedOnly)
+            std::erase_if(rules, [](const TRule& r) { return !r.Checked; });
         context.Out() << RuleListText(rules);
         return kExitOk;
     }
@@ -146,11 +166,14 @@ int RulesCommand(TCliContext& context) {
         load();
         rules.push_back(BuildRule(values));
     } else if (sub == "delete") {
-        if (args.size() != 2) throw EUsageError("rules delete: give one rule number");
+        if (args.size() != 2)
+            throw EUsageError("rules delete: give one rule number");
         load();
-        rules.erase(rules.begin() + static_cast<std::ptrdiff_t>(RuleIndex(args[1], rules, "rules delete")));
+        rules.erase(rules.begin() +
+                    static_cast<std::ptrdiff_t>(RuleIndex(args[1], rules, "rules delete")));
     } else if (sub == "check" || sub == "uncheck") {
-        if (args.size() != 2) throw EUsageError("rules " + sub + ": give a rule number or all");
+        if (args.size() != 2)
+            throw EUsageError("rules " + sub + ": give a rule number or all");
         const bool on = sub == "check";
         load();
         if (args[1] == "all") {
@@ -159,7 +182,8 @@ int RulesCommand(TCliContext& context) {
             rules[RuleIndex(args[1], rules, "rules " + sub)].Checked = on;
         }
     } else if (sub == "clear") {
-        if (args.size() != 1) throw EUsageError("rules clear: takes no arguments");
+        if (args.size() != 1)
+            throw EUsageError("rules clear: takes no arguments");
         load();
         rules.clear();
     } else {
@@ -171,7 +195,8 @@ int RulesCommand(TCliContext& context) {
 
 int MatchCommand(TCliContext& context) {
     const std::vector<std::string>& args = context.Args();
-    if (args.size() != 2) throw EUsageError("match: give NAME and EXTENSION");
+    if (args.size() != 2)
+        throw EUsageError("match: give NAME and EXTENSION");
     TActiveRules active;
     active.BuildActiveRules(ReadRules(context.RuleListPath(), false));
     const bool yes = active.MatchesRules(args[0], args[1]);
@@ -180,7 +205,8 @@ int MatchCommand(TCliContext& context) {
 }
 
 int ApplyCommand(TCliContext& context) {
-    if (!context.Args().empty()) throw EUsageError("apply: takes no arguments");
+    if (!context.Args().empty())
+        throw EUsageError("apply: takes no arguments");
     const std::string rulesPath = context.RuleListPath();
     context.LockForWriting();
     TActiveRules active;
@@ -188,7 +214,8 @@ int ApplyCommand(TCliContext& context) {
     TDomainLists lists(context.Folder());
     // A list that did not load would be saved back empty; stop before that.
     const std::vector<std::string> problems = lists.LoadDomainLists();
-    if (!problems.empty()) throw ENorvaleError(problems.front());
+    if (!problems.empty())
+        throw ENorvaleError(problems.front());
     TDomainTable built = ApplyRules(lists.kbmMemTable1, active);
     lists.kbmMain.ReplaceContent(std::move(built));
     lists.SaveDomainLists();
@@ -196,14 +223,17 @@ int ApplyCommand(TCliContext& context) {
     return kExitOk;
 }
 
-const TCliCommand kRules("rules",
-                         {"rules list [--checked]",
-                          "rules add [--keyword K] [--position anywhere|start|end] [--exclude X] [--no-dashes]",
-                          "          [--no-digits] [--exactly N | --at-most N] [--ext LIST]",
-                          "rules delete N | check N|all | uncheck N|all | clear"},
-                         RulesCommand);
-const TCliCommand kMatch("match", {"match NAME EXTENSION   yes (exit 0) or no (exit 1)"}, MatchCommand);
-const TCliCommand kApply("apply", {"apply                  rebuild the match list with the checked rules"},
+const TCliCommand kRules(
+    "rules",
+    {"rules list [--checked]",
+     "rules add [--keyword K] [--position anywhere|start|end] [--exclude X] [--no-dashes]",
+     "          [--no-digits] [--exactly N | --at-most N] [--ext LIST]",
+     "rules delete N | check N|all | uncheck N|all | clear"},
+    RulesCommand);
+const TCliCommand kMatch("match", {"match NAME EXTENSION   yes (exit 0) or no (exit 1)"},
+                         MatchCommand);
+const TCliCommand kApply("apply",
+                         {"apply                  rebuild the match list with the checked rules"},
                          ApplyCommand);
 
 }  // namespace

@@ -22,7 +22,7 @@ public:
     // reaches a rule whose length cell holds no valid number.
     bool MatchesRules(std::string_view name, std::string_view extension) const;
 
-    const TRuleList& Rows() const;                          // LVChecked's rows
+    const TRuleList& Rows() const;                           // LVChecked's rows
     const std::vector<std::string>& ActiveKeywords() const;  // the patterns without "*"
 
     // Checked rules left out because they lack some of their fourteen cells (only
@@ -45,7 +45,7 @@ private:
         bool noDigits = false;
         TLengthTest lengthTest = TLengthTest::Any;
         std::int64_t length = 0;
-        std::string lengthText;  // the number part, for the error message
+        std::string lengthText;        // the number part, for the error message
         std::uint16_t extensions = 0;  // bit i: the rule accepts kExtensionList[i]
     };
     // What the tests need to know of a name, found in one pass: the exact dash and
@@ -69,10 +69,13 @@ private:
             }
             return f;
         }
-        bool MayContain(std::uint64_t l, std::uint64_t h) const { return (low & l) == l && (high & h) == h; }
+        bool MayContain(std::uint64_t l, std::uint64_t h) const {
+            return (low & l) == l && (high & h) == h;
+        }
     };
     static TCompiled Compile(const TRule& rule, const std::string& keyword);
-    static bool Accepts(const TCompiled& rule, std::string_view name, int extension, const TNameFacts& facts);
+    static bool Accepts(const TCompiled& rule, std::string_view name, int extension,
+                        const TNameFacts& facts);
 
     // The rules a domain can reach, by extension (10: none of the list) and name length
     // (kLongNames: that long or longer), in their order. A rule whose length cell is not

@@ -17,10 +17,12 @@ TDomainTable ApplyRules(const TDomainTable& fullList, const TActiveRules& rules,
         const std::string_view name = fullList.TextOf(id, TDomainField::Domain);
         const std::string_view dom = fullList.TextOf(id, TDomainField::Dom);
         if (rules.MatchesRules(name, dom))
-            built.AppendRecord(name, dom, fullList.TextOf(id, TDomainField::ExDate), fullList.SizeOf(id));
+            built.AppendRecord(name, dom, fullList.TextOf(id, TDomainField::ExDate),
+                               fullList.SizeOf(id));
         if (++counter == kProgressStep) {
             counter = 0;
-            if (progress) progress(row + 1);
+            if (progress)
+                progress(row + 1);
         }
     }
     return built;

@@ -10,7 +10,8 @@ constexpr const char* kKey = "Software\\Norvale";
 bool IsFormName(const std::string& name) {
     std::string lower = name;
     for (char& c : lower)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
     return lower == "tfrmmain";
 }
 }  // namespace
@@ -19,16 +20,20 @@ TExtensionCheckLoad LoadExtensionChecks(TRegistry& registry) {
     TExtensionCheckLoad load;
     std::vector<std::string> names;
     try {
-        if (registry.OpenKey(kKey, true)) names = registry.GetValueNames();
+        if (registry.OpenKey(kKey, true))
+            names = registry.GetValueNames();
     } catch (const std::exception&) {
         // An unreadable key counts as a first run.
         names.clear();
     }
-    if (names.empty()) return load;
+    if (names.empty())
+        return load;
     load.noValues = false;
     for (std::size_t position = 0; position < names.size(); ++position) {
-        if (IsFormName(names[position])) continue;
-        if (position >= load.marks.size()) continue;
+        if (IsFormName(names[position]))
+            continue;
+        if (position >= load.marks.size())
+            continue;
         try {
             load.marks[position] = registry.ReadInteger(names[position]) == 1;
         } catch (const std::exception&) {

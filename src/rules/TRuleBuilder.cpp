@@ -11,13 +11,16 @@ std::string LowerTrimmed(const std::string& text) {
     while (end > begin && static_cast<unsigned char>(text[end - 1]) <= ' ') --end;
     std::string out = text.substr(begin, end - begin);
     for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
     return out;
 }
 
 TRule BuildRule(const TRuleEditorValues& values) {
-    if (values.keyword.size() > kMaxKeywordLength || values.excludeKeyword.size() > kMaxKeywordLength)
-        throw ENorvaleError("A keyword holds at most " + std::to_string(kMaxKeywordLength) + " characters.");
+    if (values.keyword.size() > kMaxKeywordLength ||
+        values.excludeKeyword.size() > kMaxKeywordLength)
+        throw ENorvaleError("A keyword holds at most " + std::to_string(kMaxKeywordLength) +
+                            " characters.");
     std::string pattern;
     switch (values.position) {
         case TKeyPosition::Anywhere:

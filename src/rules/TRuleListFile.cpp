@@ -25,9 +25,11 @@ void PutText(std::string& out, std::string_view text) {
 // What the reader keeps of a stored text: at most kMaxRuleTextLength bytes, up to the
 // first zero byte.
 std::string KeptText(std::string_view stored) {
-    if (stored.size() > kMaxRuleTextLength) stored = stored.substr(0, kMaxRuleTextLength);
+    if (stored.size() > kMaxRuleTextLength)
+        stored = stored.substr(0, kMaxRuleTextLength);
     const auto zero = stored.find('\0');
-    if (zero != std::string_view::npos) stored = stored.substr(0, zero);
+    if (zero != std::string_view::npos)
+        stored = stored.substr(0, zero);
     return std::string(stored);
 }
 
@@ -37,7 +39,8 @@ public:
     bool AtEnd() const { return pos_ >= data_.size(); }
     std::size_t Left() const { return data_.size() - pos_; }
     bool Byte(unsigned char& out) {
-        if (AtEnd()) return false;
+        if (AtEnd())
+            return false;
         out = static_cast<unsigned char>(data_[pos_++]);
         return true;
     }
@@ -68,21 +71,25 @@ private:
 // short; the rows read so far stay in rules.
 bool ReadCurrentLayout(TReader& in, TRuleList& rules) {
     unsigned char options = 0;
-    if (!in.Byte(options)) return false;
+    if (!in.Byte(options))
+        return false;
     const bool checksStored = (options & 0x80) != 0;
     while (!in.AtEnd()) {
         std::uint16_t rawCount = 0;
-        if (!in.Word(rawCount)) return false;
+        if (!in.Word(rawCount))
+            return false;
         const auto count = static_cast<std::int16_t>(rawCount);
         TRule& rule = rules.emplace_back();
         for (int i = 0; i < count; ++i) {
             if (i == 0) {
                 unsigned char flags = 0;
-                if (!in.Byte(flags)) return false;
+                if (!in.Byte(flags))
+                    return false;
                 rule.Checked = checksStored && (flags & 0x01) != 0;
             }
             std::uint16_t length = 0;
-            if (!in.Word(length)) return false;
+            if (!in.Word(length))
+                return false;
             std::string_view stored;
             const bool whole = in.Bytes(length, stored);
             std::string text = KeptText(stored);
@@ -90,7 +97,8 @@ bool ReadCurrentLayout(TReader& in, TRuleList& rules) {
                 rule.Caption = std::move(text);
             else
                 rule.SubItems.push_back(std::move(text));
-            if (!whole) return false;
+            if (!whole)
+                return false;
         }
     }
     return true;
@@ -110,13 +118,15 @@ bool ReadOlderLayout(std::string_view data, TRuleList& rules) {
             // An empty first text (no check byte) loads as an unchecked, empty rule.
             TRule& rule = rules.emplace_back();
             rule.Checked = !text.empty() && text[0] == 'T';
-            rule.Caption = KeptText(text.empty() ? std::string_view() : std::string_view(text).substr(1));
+            rule.Caption =
+                KeptText(text.empty() ? std::string_view() : std::string_view(text).substr(1));
             open = true;
         } else {
             rules.back().SubItems.push_back(KeptText(text));
         }
         text.clear();
-        if (c == '\1') open = false;
+        if (c == '\1')
+            open = false;
     }
     return !open && text.empty();
 }
@@ -129,12 +139,15 @@ void SaveRuleList(const TRuleList& rules, const std::string& path) {
         const TRule& rule = rules[r];
         // The count is read back as a signed 16-bit number.
         if (rule.SubItems.size() + 1 > 0x7fff)
-            throw ENorvaleError("Rule " + std::to_string(r + 1) + " has too many cells to be saved.");
+            throw ENorvaleError("Rule " + std::to_string(r + 1) +
+                                " has too many cells to be saved.");
         const auto check = [&](const std::string& text) {
             // A 16-bit length would wrap and shift every later record.
             if (text.size() > kMaxRuleTextLength)
-                throw ENorvaleError("Rule " + std::to_string(r + 1) + " has a text of " + std::to_string(text.size()) +
-                                    " characters; a rule text holds at most " + std::to_string(kMaxRuleTextLength) +
+                throw ENorvaleError("Rule " + std::to_string(r + 1) + " has a text of " +
+                                    std::to_string(text.size()) +
+                                    " characters; a rule text holds at most " +
+                                    std::to_string(kMaxRuleTextLength) +
                                     ". Nothing was saved to \"" + path + "\".");
         };
         check(rule.Caption);
@@ -154,7 +167,8 @@ TRuleListLoad LoadRuleList(const std::string& path, bool keepDamagedAside) {
     const std::string data = ReadWholeFile(path, kMaxRuleFileBytes);
     TRuleListLoad result;
     bool whole;
-    if (data.size() >= kSignature.size() && std::string_view(data).substr(0, kSignature.size()) == kSignature) {
+    if (data.size() >= kSignature.size() &&
+        std::string_view(data).substr(0, kSignature.size()) == kSignature) {
         TReader in(std::string_view(data).substr(kSignature.size()));
         whole = ReadCurrentLayout(in, result.rules);
     } else {
@@ -162,7 +176,8 @@ TRuleListLoad LoadRuleList(const std::string& path, bool keepDamagedAside) {
     }
     if (!whole) {
         result.damaged = true;
-        if (keepDamagedAside) result.keptAside = KeepAside(path);
+        if (keepDamagedAside)
+            result.keptAside = KeepAside(path);
     }
     return result;
 }

@@ -11,12 +11,15 @@ bool IsForbiddenSetNameCharacter(char c) {
 }
 
 void ValidateSetName(const std::string& name) {
-    if (name.find_first_not_of(" \t") == std::string::npos) throw ENorvaleError("Enter name!");
+    if (name.find_first_not_of(" \t") == std::string::npos)
+        throw ENorvaleError("Enter name!");
     if (name == "." || name == "..")
         throw ENorvaleError("\"" + name + "\" cannot be the name of a configuration set.");
     for (char c : name) {
         if (IsForbiddenSetNameCharacter(c) || c == '\0')
-            throw ENorvaleError("The name of a configuration set cannot contain any of the characters \" * / : < > ? \\ |");
+            throw ENorvaleError(
+                "The name of a configuration set cannot contain any of the characters \" * / : < > "
+                "? \\ |");
     }
 }
 

@@ -6,11 +6,14 @@ namespace norvale {
 
 namespace {
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
+    if (text.size() < prefix.size())
+        return false;
     for (std::size_t i = 0; i < prefix.size(); ++i) {
         char c = text[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != prefix[i]) return false;
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        if (c != prefix[i])
+            return false;
     }
     return true;
 }
@@ -30,7 +33,8 @@ bool IsWebAddress(std::string_view address) {
     } else {
         return false;
     }
-    if (address.size() <= schemeLength) return false;
+    if (address.size() <= schemeLength)
+        return false;
     const char first = address[schemeLength];
     return first != '/' && first != '?' && first != '#' && first > ' ';
 }
@@ -38,11 +42,13 @@ bool IsWebAddress(std::string_view address) {
 TWebAddresses TWebAddresses::Load(TSettingsStore& store) {
     TWebAddresses addresses;
     TRegistry registry(store);
-    if (!registry.OpenKey(kKey, false)) return addresses;
+    if (!registry.OpenKey(kKey, false))
+        return addresses;
     const auto read = [&](const char* name, std::string& target) {
         try {
             const std::string value = registry.ReadString(name);
-            if (IsWebAddress(value)) target = WithoutTrailingSlash(value);
+            if (IsWebAddress(value))
+                target = WithoutTrailingSlash(value);
         } catch (const ENorvaleError&) {
             // a value of another type keeps the default
         }

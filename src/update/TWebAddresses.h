@@ -27,10 +27,14 @@ struct TWebAddresses {
 
     std::string ListAddressTextUrl() const { return ListAddressHost + "/norvale/url.txt"; }
     std::string ResourcesTextUrl() const { return Site + "/files/resource.dat"; }
-    std::string DefaultListUrl() const { return ListProvider + "/Downloads/PoolDeletingDomainsList.zip"; }
+    std::string DefaultListUrl() const {
+        return ListProvider + "/Downloads/PoolDeletingDomainsList.zip";
+    }
     std::string HomePage() const { return Site; }
     std::string OnlineHelpUrl() const { return Site + "/onlinehelp.php"; }
-    std::string UpdateCheckUrl(const std::string& version) const { return Site + "/update.php?version=" + version; }
+    std::string UpdateCheckUrl(const std::string& version) const {
+        return Site + "/update.php?version=" + version;
+    }
     std::string LinkUrl(const std::string& path) const { return Site + path; }
 };
 

@@ -27,13 +27,17 @@ std::string RandomSuffix() {
 
 std::string FolderOf(const std::string& path) {
     const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
     return path.substr(0, slash);
 }
 }  // namespace
 
-std::string SystemErrorText(int errorNumber) { return std::strerror(errorNumber); }
+std::string SystemErrorText(int errorNumber) {
+    return std::strerror(errorNumber);
+}
 
 std::string CannotCreateFileMessage(const std::string& path, int errorNumber) {
     return "Cannot create file \"" + path + "\". " + SystemErrorText(errorNumber);
@@ -46,7 +50,8 @@ std::string CannotOpenFileMessage(const std::string& path, int errorNumber) {
 TAtomicFileWriter::TAtomicFileWriter(std::string path, unsigned mode) : path_(std::move(path)) {
     const auto slash = path_.find_last_of('/');
     const std::string name = slash == std::string::npos ? path_ : path_.substr(slash + 1);
-    const std::string folder = slash == std::string::npos ? std::string() : path_.substr(0, slash + 1);
+    const std::string folder =
+        slash == std::string::npos ? std::string() : path_.substr(0, slash + 1);
     tempPath_ = folder + "." + name + ".tmp-" + RandomSuffix();
     fd_ = ::open(tempPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd_ < 0) {
@@ -60,8 +65,10 @@ TAtomicFileWriter::TAtomicFileWriter(std::string path, unsigned mode) : path_(st
 }
 
 TAtomicFileWriter::~TAtomicFileWriter() {
-    if (fd_ >= 0) ::close(fd_);
-    if (!committed_ && !tempPath_.empty()) ::unlink(tempPath_.c_str());
+    if (fd_ >= 0)
+        ::close(fd_);
+    if (!committed_ && !tempPath_.empty())
+        ::unlink(tempPath_.c_str());
 }
 
 void TAtomicFileWriter::Fail(int errorNumber) {
@@ -69,7 +76,8 @@ void TAtomicFileWriter::Fail(int errorNumber) {
         ::close(fd_);
         fd_ = -1;
     }
-    if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
+    if (!tempPath_.empty())
+        ::unlink(tempPath_.c_str());
     tempPath_.clear();
     throw EFileError(CannotCreateFileMessage(path_, errorNumber));
 }
@@ -83,7 +91,8 @@ void TAtomicFileWriter::WriteAll(const char* p, std::size_t left) {
     while (left > 0) {
         const ssize_t n = ::write(fd_, p, left);
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             Fail(errno);
         }
         p += n;
@@ -92,7 +101,8 @@ void TAtomicFileWriter::WriteAll(const char* p, std::size_t left) {
 }
 
 void TAtomicFileWriter::Write(std::string_view bytes) {
-    if (fd_ < 0) throw EFileError(CannotCreateFileMessage(path_, EBADF));
+    if (fd_ < 0)
+        throw EFileError(CannotCreateFileMessage(path_, EBADF));
     if (buffer_.size() + bytes.size() > kBufferSize) {
         FlushBuffer();
         if (bytes.size() >= kBufferSize) {
@@ -104,15 +114,18 @@ void TAtomicFileWriter::Write(std::string_view bytes) {
 }
 
 void TAtomicFileWriter::Commit() {
-    if (fd_ < 0) throw EFileError(CannotCreateFileMessage(path_, EBADF));
+    if (fd_ < 0)
+        throw EFileError(CannotCreateFileMessage(path_, EBADF));
     FlushBuffer();
-    if (::fsync(fd_) != 0) Fail(errno);
+    if (::fsync(fd_) != 0)
+        Fail(errno);
     if (::close(fd_) != 0) {
         fd_ = -1;
         Fail(errno);
     }
     fd_ = -1;
-    if (::rename(tempPath_.c_str(), path_.c_str()) != 0) Fail(errno);
+    if (::rename(tempPath_.c_str(), path_.c_str()) != 0)
+        Fail(errno);
     committed_ = true;
     // Make the rename itself durable.
     const int dir = ::open(FolderOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -130,7 +143,8 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes, unsign
 
 std::string ReadWholeFile(const std::string& path, std::size_t maxBytes) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw EFileError(CannotOpenFileMessage(path, errno));
+    if (fd < 0)
+        throw EFileError(CannotOpenFileMessage(path, errno));
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         const int e = errno;
@@ -154,17 +168,22 @@ std::string ReadWholeFile(const std::string& path, std::size_t maxBytes) {
     char extra[4096];
     while (true) {
         const bool inPlace = got < data.size();
-        const std::size_t room = inPlace ? data.size() - got : std::min(sizeof extra, maxBytes - got);
-        if (room == 0) break;
+        const std::size_t room =
+            inPlace ? data.size() - got : std::min(sizeof extra, maxBytes - got);
+        if (room == 0)
+            break;
         const ssize_t n = ::read(fd, inPlace ? data.data() + got : extra, room);
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             const int e = errno;
             ::close(fd);
             throw EFileError(CannotOpenFileMessage(path, e));
         }
-        if (n == 0) break;
-        if (!inPlace) data.append(extra, static_cast<std::size_t>(n));
+        if (n == 0)
+            break;
+        if (!inPlace)
+            data.append(extra, static_cast<std::size_t>(n));
         got += static_cast<std::size_t>(n);
     }
     ::close(fd);
@@ -195,8 +214,10 @@ std::string KeepAside(const std::string& path) {
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
     std::string target = path + ".damaged-" + stamp;
-    for (int i = 1; FileExists(target); ++i) target = path + ".damaged-" + stamp + "-" + std::to_string(i);
-    if (::rename(path.c_str(), target.c_str()) != 0) return {};
+    for (int i = 1; FileExists(target); ++i)
+        target = path + ".damaged-" + stamp + "-" + std::to_string(i);
+    if (::rename(path.c_str(), target.c_str()) != 0)
+        return {};
     return target;
 }
 

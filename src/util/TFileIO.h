@@ -46,7 +46,7 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes, unsign
 // Reads a whole file; refuses files larger than maxBytes with an error naming the file.
 std::string ReadWholeFile(const std::string& path, std::size_t maxBytes = std::size_t(1) << 31);
 
-bool FileExists(const std::string& path);       // a regular file (a folder does not count)
+bool FileExists(const std::string& path);  // a regular file (a folder does not count)
 bool DirectoryExists(const std::string& path);
 // Removes a file; a missing file is not an error. Raises EFileError with the reason.
 void DeleteFileOrThrow(const std::string& path);

@@ -22,9 +22,11 @@ std::string StripTrailingSlash(std::string s) {
 // XDG base folder: the variable when it holds an absolute path, else HOME + fallback.
 std::string XdgFolder(const char* variable, const char* fallback) {
     std::string v = EnvOr(variable);
-    if (!v.empty() && v.front() == '/') return StripTrailingSlash(v);
+    if (!v.empty() && v.front() == '/')
+        return StripTrailingSlash(v);
     const std::string home = EnvOr("HOME");
-    if (home.empty()) return {};
+    if (home.empty())
+        return {};
     return StripTrailingSlash(home) + fallback;
 }
 }  // namespace
@@ -33,11 +35,14 @@ bool UseAppDataFolderFor(TPlatformId platform, int majorVersion) {
     return platform == TPlatformId::WindowsNT && majorVersion == 6;
 }
 
-std::string UserAppDataFolder() { return XdgFolder("XDG_DATA_HOME", "/.local/share"); }
+std::string UserAppDataFolder() {
+    return XdgFolder("XDG_DATA_HOME", "/.local/share");
+}
 
 std::string PlatformDataFolder() {
     const std::string base = UserAppDataFolder();
-    if (base.empty()) return ExecutableFolder();
+    if (base.empty())
+        return ExecutableFolder();
     return base + "/Norvale/";
 }
 
@@ -49,12 +54,15 @@ std::string SettingsFilePath() {
 std::string ExecutableFolder() {
     char buffer[4096];
     const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (n <= 0) return "./";
+    if (n <= 0)
+        return "./";
     std::string path(buffer, static_cast<std::size_t>(n));
     const auto slash = path.find_last_of('/');
     return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
 }
 
-std::string ProgramVersion() { return NORVALE_VERSION_TEXT; }
+std::string ProgramVersion() {
+    return NORVALE_VERSION_TEXT;
+}
 
 }  // namespace norvale

@@ -4,17 +4,23 @@ namespace norvale {
 
 std::string RegistryErrorText(std::int32_t code) {
     switch (code) {
-        case kRegOk: return "The operation completed successfully.\r\n";
-        case kRegFileNotFound: return "The system cannot find the file specified.\r\n";
-        case kRegInvalidHandle: return "The handle is invalid.\r\n";
-        case kRegWriteFault: return "The system cannot write to the specified device.\r\n";
-        default: return {};
+        case kRegOk:
+            return "The operation completed successfully.\r\n";
+        case kRegFileNotFound:
+            return "The system cannot find the file specified.\r\n";
+        case kRegInvalidHandle:
+            return "The handle is invalid.\r\n";
+        case kRegWriteFault:
+            return "The system cannot write to the specified device.\r\n";
+        default:
+            return {};
     }
 }
 
 bool TRegistry::OpenKey(const std::string& key, bool canCreate) {
     if (!store_.KeyExists(key)) {
-        if (!canCreate) return false;
+        if (!canCreate)
+            return false;
         store_.CreateKey(key);
     }
     currentKey_ = key;
@@ -23,32 +29,38 @@ bool TRegistry::OpenKey(const std::string& key, bool canCreate) {
 }
 
 void TRegistry::RequireOpen() const {
-    if (!open_) throw ERegistryException("No registry key is open.");
+    if (!open_)
+        throw ERegistryException("No registry key is open.");
 }
 
 bool TRegistry::ValueExists(const std::string& name) {
-    if (!open_) return false;
+    if (!open_)
+        return false;
     TRegValue v;
     return store_.FindValue(currentKey_, name, v);
 }
 
 std::vector<std::string> TRegistry::GetValueNames() {
-    if (!open_) return {};
+    if (!open_)
+        return {};
     return store_.ValueNames(currentKey_);
 }
 
 std::vector<std::string> TRegistry::GetKeyNames() {
-    if (!open_) return {};
+    if (!open_)
+        return {};
     return store_.SubKeyNames(currentKey_);
 }
 
 std::int32_t TRegistry::ReadInteger(const std::string& name) {
     RequireOpen();
     TRegValue v;
-    if (!store_.FindValue(currentKey_, name, v) || v.type != TRegDataType::DWord || v.data.size() != 4)
+    if (!store_.FindValue(currentKey_, name, v) || v.type != TRegDataType::DWord ||
+        v.data.size() != 4)
         throw ERegistryException("Invalid data type for '" + name + "'");
     std::uint32_t n = 0;
-    for (int i = 3; i >= 0; --i) n = n * 256 + static_cast<unsigned char>(v.data[static_cast<std::size_t>(i)]);
+    for (int i = 3; i >= 0; --i)
+        n = n * 256 + static_cast<unsigned char>(v.data[static_cast<std::size_t>(i)]);
     return static_cast<std::int32_t>(n);
 }
 
@@ -63,8 +75,10 @@ void TRegistry::WriteInteger(const std::string& name, std::int32_t value) {
 std::string TRegistry::ReadString(const std::string& name) {
     RequireOpen();
     TRegValue v;
-    if (!store_.FindValue(currentKey_, name, v)) return {};
-    if (v.type != TRegDataType::String) throw ERegistryException("Invalid data type for '" + name + "'");
+    if (!store_.FindValue(currentKey_, name, v))
+        return {};
+    if (v.type != TRegDataType::String)
+        throw ERegistryException("Invalid data type for '" + name + "'");
     return v.data;
 }
 
@@ -79,16 +93,20 @@ bool TRegistry::DeleteValue(const std::string& name) {
 }
 
 std::int32_t TRegistry::QueryValue(const std::string& name, TRegDataType& type, std::string& data) {
-    if (!open_) return kRegInvalidHandle;
+    if (!open_)
+        return kRegInvalidHandle;
     TRegValue v;
-    if (!store_.FindValue(currentKey_, name, v)) return kRegFileNotFound;
+    if (!store_.FindValue(currentKey_, name, v))
+        return kRegFileNotFound;
     type = v.type;
     data = v.data;
     return kRegOk;
 }
 
-std::int32_t TRegistry::SetValue(const std::string& name, TRegDataType type, const std::string& data) {
-    if (!open_) return kRegInvalidHandle;
+std::int32_t TRegistry::SetValue(const std::string& name, TRegDataType type,
+                                 const std::string& data) {
+    if (!open_)
+        return kRegInvalidHandle;
     try {
         store_.SetValue(currentKey_, name, type, data);
     } catch (const ENorvaleError&) {

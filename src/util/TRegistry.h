@@ -38,7 +38,10 @@ public:
     // not exist and canCreate is false.
     bool OpenKey(const std::string& key, bool canCreate);
     bool OpenKeyReadOnly(const std::string& key) { return OpenKey(key, false); }
-    void CloseKey() { currentKey_.clear(); open_ = false; }
+    void CloseKey() {
+        currentKey_.clear();
+        open_ = false;
+    }
     bool HasOpenKey() const { return open_; }
     const std::string& CurrentPath() const { return currentKey_; }
     bool KeyExists(const std::string& key) { return store_.KeyExists(key); }
@@ -49,7 +52,8 @@ public:
 
     std::int32_t ReadInteger(const std::string& name);  // ERegistryException unless a DWORD
     void WriteInteger(const std::string& name, std::int32_t value);
-    std::string ReadString(const std::string& name);  // "" when missing; ERegistryException if not text
+    std::string ReadString(
+        const std::string& name);  // "" when missing; ERegistryException if not text
     void WriteString(const std::string& name, const std::string& value);
     bool DeleteValue(const std::string& name);
 

@@ -18,11 +18,14 @@ constexpr std::size_t kMaxFileSize = 64u << 20;
 
 std::string Lower(std::string s) {
     for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
     return s;
 }
 
-bool SameName(const std::string& a, const std::string& b) { return Lower(a) == Lower(b); }
+bool SameName(const std::string& a, const std::string& b) {
+    return Lower(a) == Lower(b);
+}
 
 std::string Trim(const std::string& s) {
     std::size_t b = 0, e = s.size();
@@ -41,9 +44,11 @@ std::string ReadQuoted(const std::string& s, std::size_t& pos, std::size_t line)
     ++pos;
     while (pos < s.size()) {
         const char c = s[pos++];
-        if (c == '"') return out;
+        if (c == '"')
+            return out;
         if (c == '\\') {
-            if (pos >= s.size()) break;
+            if (pos >= s.size())
+                break;
             out.push_back(s[pos++]);
         } else {
             out.push_back(c);
@@ -53,9 +58,12 @@ std::string ReadQuoted(const std::string& s, std::size_t& pos, std::size_t line)
 }
 
 int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
@@ -64,14 +72,17 @@ std::string ParseHexBytes(const std::string& s, std::size_t line) {
     std::size_t i = 0;
     while (i < s.size()) {
         while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
-        if (i >= s.size()) break;
-        if (i + 1 >= s.size() + 1 || HexDigit(s[i]) < 0 || i + 1 >= s.size() || HexDigit(s[i + 1]) < 0)
+        if (i >= s.size())
+            break;
+        if (i + 1 >= s.size() + 1 || HexDigit(s[i]) < 0 || i + 1 >= s.size() ||
+            HexDigit(s[i + 1]) < 0)
             SyntaxError(line, "bad hex byte");
         out.push_back(static_cast<char>(HexDigit(s[i]) * 16 + HexDigit(s[i + 1])));
         i += 2;
         while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
         if (i < s.size()) {
-            if (s[i] != ',') SyntaxError(line, "expected ','");
+            if (s[i] != ',')
+                SyntaxError(line, "expected ','");
             ++i;
         }
     }
@@ -81,7 +92,8 @@ std::string ParseHexBytes(const std::string& s, std::size_t line) {
 std::string Quote(const std::string& s) {
     std::string out = "\"";
     for (char c : s) {
-        if (c == '"' || c == '\\') out.push_back('\\');
+        if (c == '"' || c == '\\')
+            out.push_back('\\');
         out.push_back(c);
     }
     out.push_back('"');
@@ -93,7 +105,8 @@ std::string HexBytes(const std::string& data) {
     std::string out;
     out.reserve(data.size() * 3);
     for (std::size_t i = 0; i < data.size(); ++i) {
-        if (i) out.push_back(',');
+        if (i)
+            out.push_back(',');
         const auto b = static_cast<unsigned char>(data[i]);
         out.push_back(digits[b >> 4]);
         out.push_back(digits[b & 15]);
@@ -102,11 +115,14 @@ std::string HexBytes(const std::string& data) {
 }
 
 bool HasControlBytes(const std::string& s) {
-    return std::any_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+    return std::any_of(s.begin(), s.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x20; });
 }
 }  // namespace
 
-TSettingsStore::TSettingsStore(std::string filePath) : filePath_(std::move(filePath)) { Load(); }
+TSettingsStore::TSettingsStore(std::string filePath) : filePath_(std::move(filePath)) {
+    Load();
+}
 
 std::string TSettingsStore::Normalize(const std::string& key) {
     std::string k = key;
@@ -117,15 +133,18 @@ std::string TSettingsStore::Normalize(const std::string& key) {
 
 void TSettingsStore::AddKey(TTree& tree, const std::string& key) {
     const std::string k = Normalize(key);
-    if (k.empty()) return;
+    if (k.empty())
+        return;
     // Parents first, so that every key below the root exists as a key of its own.
     std::size_t pos = 0;
     while (true) {
         const auto slash = k.find('\\', pos);
         const std::string part = slash == std::string::npos ? k : k.substr(0, slash);
         auto& entry = tree[Lower(part)];
-        if (entry.path.empty()) entry.path = part;
-        if (slash == std::string::npos) break;
+        if (entry.path.empty())
+            entry.path = part;
+        if (slash == std::string::npos)
+            break;
         pos = slash + 1;
     }
 }
@@ -139,11 +158,14 @@ TSettingsStore::TTree TSettingsStore::Parse(const std::string& text) {
     std::size_t pendingLine = 0;
     while (start <= text.size()) {
         auto end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
+        if (end == std::string::npos)
+            end = text.size();
         std::string line = text.substr(start, end - start);
         ++lineNo;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (pending.empty()) pendingLine = lineNo;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (pending.empty())
+            pendingLine = lineNo;
         std::string trimmed = Trim(line);
         const bool continues = !trimmed.empty() && trimmed.back() == '\\' &&
                                (pending.empty() ? trimmed.find("=hex") != std::string::npos : true);
@@ -155,7 +177,8 @@ TSettingsStore::TTree TSettingsStore::Parse(const std::string& text) {
             lines.emplace_back(pendingLine, pending);
             pending.clear();
         }
-        if (end == text.size()) break;
+        if (end == text.size())
+            break;
         start = end + 1;
     }
 
@@ -165,18 +188,23 @@ TSettingsStore::TTree TSettingsStore::Parse(const std::string& text) {
     for (auto& [no, raw] : lines) {
         std::string line = Trim(raw);
         // Editors that save as UTF-8 may put a byte-order mark before the header.
-        if (no == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0) line = Trim(line.substr(3));
-        if (line.empty() || line[0] == ';') continue;
+        if (no == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0)
+            line = Trim(line.substr(3));
+        if (line.empty() || line[0] == ';')
+            continue;
         if (!sawHeader) {
-            if (line != kHeader) SyntaxError(no, "the file does not begin with REGEDIT4");
+            if (line != kHeader)
+                SyntaxError(no, "the file does not begin with REGEDIT4");
             sawHeader = true;
             continue;
         }
         if (line.front() == '[') {
-            if (line.back() != ']') SyntaxError(no, "bad key line");
+            if (line.back() != ']')
+                SyntaxError(no, "bad key line");
             std::string path = line.substr(1, line.size() - 2);
             const std::string root = kRoot;
-            if (Lower(path.substr(0, root.size())) != Lower(root)) SyntaxError(no, "key outside HKEY_CURRENT_USER");
+            if (Lower(path.substr(0, root.size())) != Lower(root))
+                SyntaxError(no, "key outside HKEY_CURRENT_USER");
             path = Normalize(path.substr(root.size()));
             if (path.empty()) {
                 current = nullptr;
@@ -186,7 +214,8 @@ TSettingsStore::TTree TSettingsStore::Parse(const std::string& text) {
             current = &tree[Lower(path)];
             continue;
         }
-        if (!current) SyntaxError(no, "value outside a key");
+        if (!current)
+            SyntaxError(no, "value outside a key");
         std::size_t pos = 0;
         std::string name;
         if (line[0] == '@') {
@@ -198,7 +227,8 @@ TSettingsStore::TTree TSettingsStore::Parse(const std::string& text) {
         }
         // Blanks around "=" are a common hand edit; they change nothing.
         while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t')) ++pos;
-        if (pos >= line.size() || line[pos] != '=') SyntaxError(no, "expected '='");
+        if (pos >= line.size() || line[pos] != '=')
+            SyntaxError(no, "expected '='");
         ++pos;
         while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t')) ++pos;
         const std::string rhs = line.substr(pos);
@@ -208,37 +238,45 @@ TSettingsStore::TTree TSettingsStore::Parse(const std::string& text) {
             std::size_t p = 0;
             value.type = TRegDataType::String;
             value.data = ReadQuoted(rhs, p, no);
-            if (!Trim(rhs.substr(p)).empty()) SyntaxError(no, "text after the value");
+            if (!Trim(rhs.substr(p)).empty())
+                SyntaxError(no, "text after the value");
         } else if (rhs.rfind("dword:", 0) == 0) {
             const std::string digits = rhs.substr(6);
-            if (digits.empty() || digits.size() > 8) SyntaxError(no, "bad dword");
+            if (digits.empty() || digits.size() > 8)
+                SyntaxError(no, "bad dword");
             std::uint32_t v = 0;
             for (char c : digits) {
                 const int d = HexDigit(c);
-                if (d < 0) SyntaxError(no, "bad dword");
+                if (d < 0)
+                    SyntaxError(no, "bad dword");
                 v = v * 16 + static_cast<std::uint32_t>(d);
             }
             value.type = TRegDataType::DWord;
-            value.data = std::string{static_cast<char>(v & 0xff), static_cast<char>((v >> 8) & 0xff),
-                                     static_cast<char>((v >> 16) & 0xff), static_cast<char>(v >> 24)};
+            value.data =
+                std::string{static_cast<char>(v & 0xff), static_cast<char>((v >> 8) & 0xff),
+                            static_cast<char>((v >> 16) & 0xff), static_cast<char>(v >> 24)};
         } else if (rhs.rfind("hex:", 0) == 0) {
             value.type = TRegDataType::Binary;
             value.data = ParseHexBytes(rhs.substr(4), no);
         } else if (rhs.rfind("hex(", 0) == 0) {
             const auto close = rhs.find("):");
-            if (close == std::string::npos) SyntaxError(no, "bad hex type");
+            if (close == std::string::npos)
+                SyntaxError(no, "bad hex type");
             std::uint32_t type = 0;
             const std::string t = rhs.substr(4, close - 4);
-            if (t.empty() || t.size() > 8) SyntaxError(no, "bad hex type");
+            if (t.empty() || t.size() > 8)
+                SyntaxError(no, "bad hex type");
             for (char c : t) {
                 const int d = HexDigit(c);
-                if (d < 0) SyntaxError(no, "bad hex type");
+                if (d < 0)
+                    SyntaxError(no, "bad hex type");
                 type = type * 16 + static_cast<std::uint32_t>(d);
             }
             value.type = static_cast<TRegDataType>(type);
             value.data = ParseHexBytes(rhs.substr(close + 2), no);
             // hex(1) is how we write texts that hold control bytes: strip the terminator.
-            if (value.type == TRegDataType::String && !value.data.empty() && value.data.back() == '\0')
+            if (value.type == TRegDataType::String && !value.data.empty() &&
+                value.data.back() == '\0')
                 value.data.pop_back();
         } else {
             SyntaxError(no, "unknown value type");
@@ -251,7 +289,8 @@ TSettingsStore::TTree TSettingsStore::Parse(const std::string& text) {
             current->values.push_back(value);
         }
     }
-    if (!sawHeader && !text.empty() && !Trim(text).empty()) SyntaxError(1, "the file does not begin with REGEDIT4");
+    if (!sawHeader && !text.empty() && !Trim(text).empty())
+        SyntaxError(1, "the file does not begin with REGEDIT4");
     return tree;
 }
 
@@ -264,7 +303,8 @@ std::string TSettingsStore::Serialize(const TTree& tree) {
             out += "=";
             if (v.type == TRegDataType::DWord && v.data.size() == 4) {
                 std::uint32_t n = 0;
-                for (int i = 3; i >= 0; --i) n = n * 256 + static_cast<unsigned char>(v.data[static_cast<std::size_t>(i)]);
+                for (int i = 3; i >= 0; --i)
+                    n = n * 256 + static_cast<unsigned char>(v.data[static_cast<std::size_t>(i)]);
                 char buf[16];
                 std::snprintf(buf, sizeof buf, "dword:%08x", n);
                 out += buf;
@@ -300,7 +340,8 @@ void TSettingsStore::Load() {
 
 bool TSettingsStore::ReadIfPresent(std::string& text) const {
     struct stat st {};
-    if (::stat(filePath_.c_str(), &st) != 0 && errno == ENOENT) return false;
+    if (::stat(filePath_.c_str(), &st) != 0 && errno == ENOENT)
+        return false;
     text = ReadWholeFile(filePath_, kMaxFileSize);
     return true;
 }
@@ -309,16 +350,19 @@ void TSettingsStore::Adopt(bool exists, const std::string& text, const std::stri
     tree_.clear();
     lastText_.clear();
     haveFile_ = false;
-    if (!exists) return;
+    if (!exists)
+        return;
     try {
-        if (!readProblem.empty()) throw ENorvaleError(readProblem);
+        if (!readProblem.empty())
+            throw ENorvaleError(readProblem);
         tree_ = Parse(text);
         lastText_ = text;
         haveFile_ = true;
     } catch (const ENorvaleError& e) {
         tree_.clear();
         const std::string aside = KeepAside(filePath_);
-        loadProblem_ = "The settings file \"" + filePath_ + "\" could not be read (" + e.what() + ")";
+        loadProblem_ =
+            "The settings file \"" + filePath_ + "\" could not be read (" + e.what() + ")";
         loadProblem_ += aside.empty() ? std::string(".") : " and was kept as \"" + aside + "\".";
         loadProblem_ += " Norvale goes on with default settings.";
     }
@@ -337,10 +381,12 @@ void TSettingsStore::Refresh() {
         exists = true;
         readProblem = e.what();
     }
-    if (exists == haveFile_ && readProblem.empty() && (!exists || text == lastText_)) return;
+    if (exists == haveFile_ && readProblem.empty() && (!exists || text == lastText_))
+        return;
     const std::string problem = loadProblem_;
     Adopt(exists, text, readProblem);
-    if (loadProblem_.empty()) loadProblem_ = problem;
+    if (loadProblem_.empty())
+        loadProblem_ = problem;
 }
 
 void TSettingsStore::Save(const TTree& tree) {
@@ -349,7 +395,8 @@ void TSettingsStore::Save(const TTree& tree) {
         // Create the folder and its missing parents, private to the user.
         const std::string folder = filePath_.substr(0, slash);
         for (std::size_t p = 1; p <= folder.size(); ++p) {
-            if (p == folder.size() || folder[p] == '/') ::mkdir(folder.substr(0, p).c_str(), 0700);
+            if (p == folder.size() || folder[p] == '/')
+                ::mkdir(folder.substr(0, p).c_str(), 0700);
         }
     }
     std::string text = Serialize(tree);
@@ -370,7 +417,8 @@ bool TSettingsStore::KeyExists(const std::string& key) {
 
 void TSettingsStore::CreateKey(const std::string& key) {
     Refresh();
-    if (Normalize(key).empty() || Find(key)) return;
+    if (Normalize(key).empty() || Find(key))
+        return;
     TTree next = tree_;
     AddKey(next, key);
     Save(next);
@@ -380,7 +428,8 @@ void TSettingsStore::CreateKey(const std::string& key) {
 bool TSettingsStore::DeleteKey(const std::string& key) {
     Refresh();
     const std::string k = Lower(Normalize(key));
-    if (k.empty() || !Find(key)) return false;
+    if (k.empty() || !Find(key))
+        return false;
     TTree next = tree_;
     for (auto it = next.begin(); it != next.end();) {
         if (it->first == k || it->first.rfind(k + "\\", 0) == 0) {
@@ -400,9 +449,11 @@ std::vector<std::string> TSettingsStore::SubKeyNames(const std::string& key) {
     const std::string prefix = k.empty() ? std::string() : k + "\\";
     std::vector<std::string> names;
     for (const auto& [lower, data] : tree_) {
-        if (lower.rfind(prefix, 0) != 0 || lower.size() == prefix.size()) continue;
+        if (lower.rfind(prefix, 0) != 0 || lower.size() == prefix.size())
+            continue;
         const std::string rest = lower.substr(prefix.size());
-        if (rest.find('\\') != std::string::npos) continue;
+        if (rest.find('\\') != std::string::npos)
+            continue;
         names.push_back(data.path.substr(data.path.size() - rest.size()));
     }
     return names;
@@ -420,7 +471,8 @@ std::vector<std::string> TSettingsStore::ValueNames(const std::string& key) {
 bool TSettingsStore::FindValue(const std::string& key, const std::string& name, TRegValue& out) {
     Refresh();
     const TKeyData* data = Find(key);
-    if (!data) return false;
+    if (!data)
+        return false;
     for (const TRegValue& v : data->values) {
         if (SameName(v.name, name)) {
             out = v;
@@ -436,7 +488,8 @@ void TSettingsStore::SetValue(const std::string& key, const std::string& name, T
     TTree next = tree_;
     AddKey(next, key);
     auto& values = next[Lower(Normalize(key))].values;
-    auto it = std::find_if(values.begin(), values.end(), [&](const TRegValue& v) { return SameName(v.name, name); });
+    auto it = std::find_if(values.begin(), values.end(),
+                           [&](const TRegValue& v) { return SameName(v.name, name); });
     if (it != values.end()) {
         it->type = type;
         it->data = data;
@@ -450,10 +503,12 @@ void TSettingsStore::SetValue(const std::string& key, const std::string& name, T
 bool TSettingsStore::DeleteValue(const std::string& key, const std::string& name) {
     Refresh();
     TKeyData* data = Find(key);
-    if (!data) return false;
+    if (!data)
+        return false;
     auto it = std::find_if(data->values.begin(), data->values.end(),
                            [&](const TRegValue& v) { return SameName(v.name, name); });
-    if (it == data->values.end()) return false;
+    if (it == data->values.end())
+        return false;
     TTree next = tree_;
     auto& values = next[Lower(Normalize(key))].values;
     values.erase(values.begin() + (it - data->values.begin()));
@@ -464,7 +519,8 @@ bool TSettingsStore::DeleteValue(const std::string& key, const std::string& name
 
 void TSettingsStore::RestrictToOwner() {
     const auto slash = filePath_.find_last_of('/');
-    if (slash != std::string::npos) ::chmod(filePath_.substr(0, slash).c_str(), 0700);
+    if (slash != std::string::npos)
+        ::chmod(filePath_.substr(0, slash).c_str(), 0700);
     ::chmod(filePath_.c_str(), 0600);
 }
 

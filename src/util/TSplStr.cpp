@@ -6,7 +6,8 @@ void TSplStr::Split(char delimiter, std::string_view text, std::vector<std::stri
     std::string_view rest = text;
     while (true) {
         const auto p = rest.find(delimiter);
-        if (p == std::string_view::npos) break;
+        if (p == std::string_view::npos)
+            break;
         target.emplace_back(rest.substr(0, p));
         rest.remove_prefix(p + 1);
     }
@@ -15,7 +16,8 @@ void TSplStr::Split(char delimiter, std::string_view text, std::vector<std::stri
 
 std::string TSplStr::ReplaceAll(std::string_view text, std::string_view pattern,
                                 std::string_view replacement) {
-    if (pattern.empty()) return std::string(text);
+    if (pattern.empty())
+        return std::string(text);
     std::string result;
     result.reserve(text.size());
     while (true) {

@@ -21,7 +21,8 @@ TDomainTable Full(std::size_t count) {
     t.Open();
     for (std::size_t i = 0; i < count; ++i) {
         const std::string name = (i % 2 ? "shop" : "x") + std::to_string(i);
-        t.AppendRecord(name, i % 3 ? "com" : "net", "12/31/2026", static_cast<std::int32_t>(name.size()));
+        t.AppendRecord(name, i % 3 ? "com" : "net", "12/31/2026",
+                       static_cast<std::int32_t>(name.size()));
     }
     return t;
 }
@@ -45,8 +46,10 @@ TEST(ApplyRun, BuildsTheMatchesInTheListsOrderWithEveryField) {
 
     TDomainTable built = ApplyRules(full, rules);
     ASSERT_EQ(built.RecordCount(), 2u);
-    EXPECT_EQ(built.RecordOf(built.RecordAtRow(0)), (TDomainRecord{"ashop", "org", "01/04/2026", 99}));
-    EXPECT_EQ(built.RecordOf(built.RecordAtRow(1)), (TDomainRecord{"zshop", "com", "01/02/2026", 5}));
+    EXPECT_EQ(built.RecordOf(built.RecordAtRow(0)),
+              (TDomainRecord{"ashop", "org", "01/04/2026", 99}));
+    EXPECT_EQ(built.RecordOf(built.RecordAtRow(1)),
+              (TDomainRecord{"zshop", "com", "01/02/2026", 5}));
     EXPECT_EQ(full.RecNo(), 1u) << "the walk must not move the list's cursor";
 }
 

@@ -25,7 +25,8 @@ protected:
     test::TTempDir data;
 
     TRun Cli(const std::vector<std::string>& args) {
-        std::string command = std::string("'") + NORVALE_CLI_PATH + "' --data-dir '" + data.Path() + "'";
+        std::string command =
+            std::string("'") + NORVALE_CLI_PATH + "' --data-dir '" + data.Path() + "'";
         for (const std::string& a : args) {
             std::string quoted = "'";
             for (const char c : a) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -34,7 +35,8 @@ protected:
         command += " 2>&1";
         TRun run;
         FILE* pipe = ::popen(command.c_str(), "r");
-        if (!pipe) return run;
+        if (!pipe)
+            return run;
         char buffer[4096];
         std::size_t n;
         while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
@@ -47,7 +49,8 @@ protected:
             std::size_t end = run.out.find('\n', from);
             end = end == std::string::npos ? run.out.size() : end + 1;
             const std::string line = run.out.substr(from, end - from);
-            if (line.rfind("QStandardPaths:", 0) != 0) kept += line;
+            if (line.rfind("QStandardPaths:", 0) != 0)
+                kept += line;
             from = end;
         }
         run.out = kept;
@@ -57,16 +60,19 @@ protected:
 };
 
 const std::string kCaptions =
-    "contains\texclude\tno dashes\tno digits\tlength\tcom\tnet\torg\tinfo\tbiz\tca\tus\tco.uk\torg.uk\tme.uk\t\r\n";
+    "contains\texclude\tno dashes\tno "
+    "digits\tlength\tcom\tnet\torg\tinfo\tbiz\tca\tus\tco.uk\torg.uk\tme.uk\t\r\n";
 
 TEST_F(RulesCli, AddBuildsTheEditorsCellsAndTheOtherCommandsEditTheList) {
-    ASSERT_EQ(Cli({"rules", "add", "--keyword", "Shop ", "--position", "start", "--exclude", " BAD", "--no-digits",
-                   "--exactly", "7", "--ext", "com,me.uk"})
+    ASSERT_EQ(Cli({"rules", "add", "--keyword", "Shop ", "--position", "start", "--exclude", " BAD",
+                   "--no-digits", "--exactly", "7", "--ext", "com,me.uk"})
                   .code,
               0);
     ASSERT_EQ(Cli({"rules", "add"}).code, 0);
-    const std::string first = "shop *\tbad\tNo\tYes\t=7\tYes\tNo\tNo\tNo\tNo\tNo\tNo\tNo\tNo\tYes\r\n";
-    const std::string second = "**\t\tNo\tNo\t*\tYes\tYes\tYes\tYes\tYes\tYes\tYes\tYes\tYes\tYes\r\n";
+    const std::string first =
+        "shop *\tbad\tNo\tYes\t=7\tYes\tNo\tNo\tNo\tNo\tNo\tNo\tNo\tNo\tYes\r\n";
+    const std::string second =
+        "**\t\tNo\tNo\t*\tYes\tYes\tYes\tYes\tYes\tYes\tYes\tYes\tYes\tYes\r\n";
     TRun list = Cli({"rules", "list"});
     EXPECT_EQ(list.code, 0);
     EXPECT_EQ(list.out, kCaptions + first + second);
@@ -120,7 +126,8 @@ TEST_F(RulesCli, ApplyRebuildsTheMatchListOrLeavesItOnFailure) {
     match.Open();
     TDomainListFile::Load(match, data.File("mlist.dat"));
     ASSERT_EQ(match.RecordCount(), 2u);
-    EXPECT_EQ(match.RecordOf(match.RecordAtRow(1)), (TDomainRecord{"shopper", "net", "01/02/2027", 7}));
+    EXPECT_EQ(match.RecordOf(match.RecordAtRow(1)),
+              (TDomainRecord{"shopper", "net", "01/02/2027", 7}));
 
     // A rule whose length cell is no number, written by another program.
     TRuleList rules = LoadRuleList(Rules()).rules;

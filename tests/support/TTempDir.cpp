@@ -10,7 +10,8 @@ namespace norvale::test {
 
 TTempDir::TTempDir() {
     std::string templ = (std::filesystem::temp_directory_path() / "norvale-test-XXXXXX").string();
-    if (!::mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");
+    if (!::mkdtemp(templ.data()))
+        throw std::runtime_error("mkdtemp failed");
     path_ = templ + "/";
 }
 
@@ -22,7 +23,8 @@ TTempDir::~TTempDir() {
         std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
                                      std::filesystem::perm_options::add, ec);
     }
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ec);
     std::filesystem::remove_all(path_, ec);
 }
 
@@ -31,18 +33,22 @@ void TTempDir::Write(std::string_view name, std::string_view bytes) const {
     std::filesystem::create_directories(p.parent_path());
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw std::runtime_error("cannot write " + p.string());
+    if (!out)
+        throw std::runtime_error("cannot write " + p.string());
 }
 
 std::string TTempDir::Read(std::string_view name) const {
     std::ifstream in(File(name), std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + File(name));
+    if (!in)
+        throw std::runtime_error("cannot read " + File(name));
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
 }
 
-bool TTempDir::Exists(std::string_view name) const { return std::filesystem::exists(File(name)); }
+bool TTempDir::Exists(std::string_view name) const {
+    return std::filesystem::exists(File(name));
+}
 
 namespace {
 const char* const kVariables[3] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"};

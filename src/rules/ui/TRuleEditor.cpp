@@ -50,7 +50,8 @@ TRuleEditor::TRuleEditor(QWidget* parent) : QWidget(parent) {
     right->addWidget(edKeyword);
     cboKey = new QComboBox(this);
     cboKey->setObjectName(QStringLiteral("cboKey"));
-    cboKey->addItems({QStringLiteral("anywhere"), QStringLiteral("at start of name"), QStringLiteral("at end of name")});
+    cboKey->addItems({QStringLiteral("anywhere"), QStringLiteral("at start of name"),
+                      QStringLiteral("at end of name")});
     right->addWidget(cboKey);
     right->addWidget(new QLabel(QStringLiteral("Excludes Keyword"), this));
     edNoKeyword = new QLineEdit(this);
@@ -73,7 +74,8 @@ TRuleEditor::TRuleEditor(QWidget* parent) : QWidget(parent) {
     lengthRow->addWidget(new QLabel(QStringLiteral("char"), this));
     cboChars = new QComboBox(this);
     cboChars->setObjectName(QStringLiteral("cboChars"));
-    cboChars->addItems({QStringLiteral("no matter"), QStringLiteral("exactly "), QStringLiteral("no more than")});
+    cboChars->addItems(
+        {QStringLiteral("no matter"), QStringLiteral("exactly "), QStringLiteral("no more than")});
     lengthRow->addWidget(cboChars);
     lengthRow->addStretch(1);
     right->addLayout(lengthRow);
@@ -112,7 +114,8 @@ std::array<bool, 10> TRuleEditor::ExtensionChecks() const {
 
 void TRuleEditor::SetExtensionChecks(const std::array<bool, 10>& checks) {
     for (int i = 0; i < static_cast<int>(checks.size()); ++i)
-        lbDomains->item(i)->setCheckState(checks[static_cast<std::size_t>(i)] ? Qt::Checked : Qt::Unchecked);
+        lbDomains->item(i)->setCheckState(checks[static_cast<std::size_t>(i)] ? Qt::Checked
+                                                                              : Qt::Unchecked);
 }
 
 void TRuleEditor::ApplyExtensionChecks(const TExtensionCheckLoad& load) {
@@ -123,7 +126,8 @@ void TRuleEditor::ApplyExtensionChecks(const TExtensionCheckLoad& load) {
     }
     for (int i = 0; i < static_cast<int>(load.marks.size()); ++i) {
         const auto& mark = load.marks[static_cast<std::size_t>(i)];
-        if (mark) lbDomains->item(i)->setCheckState(*mark ? Qt::Checked : Qt::Unchecked);
+        if (mark)
+            lbDomains->item(i)->setCheckState(*mark ? Qt::Checked : Qt::Unchecked);
     }
 }
 
@@ -138,12 +142,15 @@ bool TRuleEditor::eventFilter(QObject* watched, QEvent* event) {
     // type nothing (arrows, Delete) pass.
     if (watched == edChars && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Backspace) return false;
-        if (key->matches(QKeySequence::Paste)) return true;
+        if (key->key() == Qt::Key_Backspace)
+            return false;
+        if (key->matches(QKeySequence::Paste))
+            return true;
         const QString text = key->text();
-        if (text.isEmpty()) return false;
-        const bool digit = text.size() == 1 && text[0] >= QLatin1Char('0') && text[0] <= QLatin1Char('9') &&
-                           !(key->modifiers() & Qt::ControlModifier);
+        if (text.isEmpty())
+            return false;
+        const bool digit = text.size() == 1 && text[0] >= QLatin1Char('0') &&
+                           text[0] <= QLatin1Char('9') && !(key->modifiers() & Qt::ControlModifier);
         return !digit;
     }
     return QWidget::eventFilter(watched, event);

@@ -33,7 +33,8 @@ TRuleListView::TRuleListView(QWidget* parent) : QTreeWidget(parent) {
     setHeaderLabels(captions);
     for (int c = 0; c < kRuleColumnCount; ++c) {
         setColumnWidth(c, c < 2 ? 120 : c < 4 ? 70 : 50);
-        headerItem()->setTextAlignment(c, c < 2 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
+        headerItem()->setTextAlignment(c,
+                                       c < 2 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
     }
     header()->setStretchLastSection(false);
     header()->setSectionsClickable(true);
@@ -65,7 +66,8 @@ void TRuleListView::FillItem(QTreeWidgetItem* item, const TRule& rule) {
 TRule TRuleListView::RuleOf(const QTreeWidgetItem* item) {
     TRule rule;
     rule.Caption = FromQ(item->text(0));
-    for (const QString& cell : item->data(0, kSubItemsRole).toStringList()) rule.SubItems.push_back(FromQ(cell));
+    for (const QString& cell : item->data(0, kSubItemsRole).toStringList())
+        rule.SubItems.push_back(FromQ(cell));
     rule.Checked = item->checkState(0) == Qt::Checked;
     return rule;
 }
@@ -95,10 +97,13 @@ void TRuleListView::AppendRule(const TRule& rule) {
     addTopLevelItem(item);
 }
 
-void TRuleListView::RemoveRow(int row) { delete takeTopLevelItem(row); }
+void TRuleListView::RemoveRow(int row) {
+    delete takeTopLevelItem(row);
+}
 
 void TRuleListView::SetAllChecked(bool checked) {
-    for (int i = 0; i < topLevelItemCount(); ++i) topLevelItem(i)->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        topLevelItem(i)->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
 }
 
 int TRuleListView::SelectedRow() const {
@@ -108,7 +113,8 @@ int TRuleListView::SelectedRow() const {
 
 void TRuleListView::SelectRow(int row) {
     QTreeWidgetItem* item = topLevelItem(row);
-    if (!item) return;
+    if (!item)
+        return;
     setCurrentItem(item);
     item->setSelected(true);
 }
@@ -119,16 +125,20 @@ void TRuleListView::SortByColumn(int column) {
     QTreeWidgetItem* current = currentItem();
     QList<QTreeWidgetItem*> items;
     while (topLevelItemCount() > 0) items << takeTopLevelItem(0);
-    std::stable_sort(items.begin(), items.end(), [&](const QTreeWidgetItem* a, const QTreeWidgetItem* b) {
-        return sortAscending_ ? TextLess(a->text(column), b->text(column)) : TextLess(b->text(column), a->text(column));
-    });
+    std::stable_sort(items.begin(), items.end(),
+                     [&](const QTreeWidgetItem* a, const QTreeWidgetItem* b) {
+                         return sortAscending_ ? TextLess(a->text(column), b->text(column))
+                                               : TextLess(b->text(column), a->text(column));
+                     });
     addTopLevelItems(items);
-    if (current) setCurrentItem(current);
+    if (current)
+        setCurrentItem(current);
 }
 
 std::string TRuleListView::CopyText() const {
     const int selected = SelectedRow();
-    if (selected >= 0) return RuleListText({RuleOf(topLevelItem(selected))});
+    if (selected >= 0)
+        return RuleListText({RuleOf(topLevelItem(selected))});
     return RuleListText(Rows());
 }
 

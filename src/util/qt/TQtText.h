@@ -11,6 +11,8 @@ namespace norvale {
 inline QString ToQ(std::string_view text) {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
-inline std::string FromQ(const QString& text) { return text.toLatin1().toStdString(); }
+inline std::string FromQ(const QString& text) {
+    return text.toLatin1().toStdString();
+}
 
 }  // namespace norvale

@@ -13,7 +13,8 @@ public:
         QMessageBox::information(parent, QStringLiteral("Norvale"), text, QMessageBox::Ok);
     }
     bool Confirm(QWidget* parent, const QString& text) override {
-        return QMessageBox::question(parent, QStringLiteral("Confirm"), text, QMessageBox::Yes | QMessageBox::No,
+        return QMessageBox::question(parent, QStringLiteral("Confirm"), text,
+                                     QMessageBox::Yes | QMessageBox::No,
                                      QMessageBox::No) == QMessageBox::Yes;
     }
     void Error(QWidget* parent, const QString& text) override {
@@ -25,7 +26,8 @@ public:
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix(defaultSuffix);
         dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return {};
         return dialog.selectedFiles().first();
     }
     QString OpenFileName(QWidget* parent, const QString& caption, const QString& filter) override {
@@ -43,7 +45,9 @@ void TPrompts::SetHandler(std::unique_ptr<IPromptHandler> handler) {
     Slot() = handler ? std::move(handler) : std::make_unique<TDialogPrompts>();
 }
 
-IPromptHandler& TPrompts::Handler() { return *Slot(); }
+IPromptHandler& TPrompts::Handler() {
+    return *Slot();
+}
 
 void RunCommand(QWidget* parent, const std::function<void()>& command) {
     try {

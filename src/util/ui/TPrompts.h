@@ -22,13 +22,18 @@ public:
     // File dialogs; an empty result means the user cancelled.
     virtual QString SaveFileName(QWidget* parent, const QString& caption, const QString& filter,
                                  const QString& defaultSuffix) = 0;
-    virtual QString OpenFileName(QWidget* parent, const QString& caption, const QString& filter) = 0;
+    virtual QString OpenFileName(QWidget* parent, const QString& caption,
+                                 const QString& filter) = 0;
 };
 
 class TPrompts {
 public:
-    static void Information(QWidget* parent, const QString& text) { Handler().Information(parent, text); }
-    static bool Confirm(QWidget* parent, const QString& text) { return Handler().Confirm(parent, text); }
+    static void Information(QWidget* parent, const QString& text) {
+        Handler().Information(parent, text);
+    }
+    static bool Confirm(QWidget* parent, const QString& text) {
+        return Handler().Confirm(parent, text);
+    }
     static void Error(QWidget* parent, const QString& text) { Handler().Error(parent, text); }
     static QString SaveFileName(QWidget* parent, const QString& caption, const QString& filter,
                                 const QString& defaultSuffix) {

@@ -21,6 +21,8 @@ void TUrlOpener::Open(const QString& address) {
     QDesktopServices::openUrl(QUrl(address));
 }
 
-void TUrlOpener::SetOpener(std::function<void(const QString&)> opener) { Opener() = std::move(opener); }
+void TUrlOpener::SetOpener(std::function<void(const QString&)> opener) {
+    Opener() = std::move(opener);
+}
 
 }  // namespace norvale

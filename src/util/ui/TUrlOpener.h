@@ -10,7 +10,8 @@ namespace norvale {
 class TUrlOpener {
 public:
     static void Open(const QString& address);
-    static void SetOpener(std::function<void(const QString&)> opener);  // empty restores the desktop's
+    static void SetOpener(
+        std::function<void(const QString&)> opener);  // empty restores the desktop's
 };
 
 }  // namespace norvale

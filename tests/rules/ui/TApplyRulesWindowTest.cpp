@@ -72,7 +72,8 @@ protected:
         probe.setInterval(0);
         QObject::connect(&probe, &QTimer::timeout, [&] {
             const QString text = window->RzStatusPane2->text();
-            if (!text.isEmpty() && (seen.progressTexts.isEmpty() || seen.progressTexts.back() != text))
+            if (!text.isEmpty() &&
+                (seen.progressTexts.isEmpty() || seen.progressTexts.back() != text))
                 seen.progressTexts << text;
             const QCursor* cursor = QApplication::overrideCursor();
             seen.hourglass = cursor && cursor->shape() == Qt::WaitCursor;
@@ -124,7 +125,8 @@ TEST_F(ApplyRulesWindow, ThreeThousandRecordsShowOneProgressTextAndRefuseToClose
     Open({Rule("shop*")});
     FillFull(3000);
     window->PageControl1->setCurrentIndex(kTabFull);
-    window->kbmMemTable1().SetFilter([](const TDomainTable&, TDomainTable::TRecordId) { return false; });
+    window->kbmMemTable1().SetFilter(
+        [](const TDomainTable&, TDomainTable::TRecordId) { return false; });
     const TDuringRun seen = Run();
 
     EXPECT_EQ(seen.progressTexts, QStringList{"Processing rules...3000"});
@@ -171,7 +173,8 @@ TEST_F(ApplyRulesWindow, AFailingRuleInTheMiddleLeavesTheMatchListAndItsFile) {
     EXPECT_EQ(window->kbmMain().RecordOf(window->kbmMain().RecordAtRow(0)),
               (TDomainRecord{"kept", "net", "02/02/2027", 4}));
     EXPECT_EQ(ReadWholeFile(MatchFile()), matchBytes);
-    EXPECT_EQ(window->RzStatusPane2->text(), "Processing rules...3000") << "the last progress stays";
+    EXPECT_EQ(window->RzStatusPane2->text(), "Processing rules...3000")
+        << "the last progress stays";
     ExpectUsable();
 }
 

@@ -33,9 +33,10 @@ namespace {
 using test::TIsolatedHome;
 using test::TScriptedPromptsScope;
 
-std::vector<std::string> Cells(std::string exclude, std::string dashes, std::string digits, std::string length,
-                               const std::string& extensions = "YYYYYYYYYY") {
-    std::vector<std::string> cells{std::move(exclude), std::move(dashes), std::move(digits), std::move(length)};
+std::vector<std::string> Cells(std::string exclude, std::string dashes, std::string digits,
+                               std::string length, const std::string& extensions = "YYYYYYYYYY") {
+    std::vector<std::string> cells{std::move(exclude), std::move(dashes), std::move(digits),
+                                   std::move(length)};
     for (const char e : extensions) cells.push_back(e == 'Y' ? "Yes" : "No");
     return cells;
 }
@@ -181,7 +182,8 @@ TEST_F(RulesWindow, CheckAllFollowsItsBoxAndMarksSurviveARestart) {
     Open();
     // First run: no stored marks, so everything is checked and so is Check All.
     EXPECT_TRUE(Editor().chkAll->isChecked());
-    EXPECT_EQ(Editor().ExtensionChecks(), (std::array<bool, 10>{true, true, true, true, true, true, true, true, true, true}));
+    EXPECT_EQ(Editor().ExtensionChecks(),
+              (std::array<bool, 10>{true, true, true, true, true, true, true, true, true, true}));
     Editor().chkAll->click();
     EXPECT_EQ(Editor().ExtensionChecks(), (std::array<bool, 10>{}));
     Editor().chkAll->click();
@@ -190,7 +192,8 @@ TEST_F(RulesWindow, CheckAllFollowsItsBoxAndMarksSurviveARestart) {
     window->close();
 
     Open();
-    EXPECT_EQ(Editor().ExtensionChecks(), (std::array<bool, 10>{true, false, true, true, true, true, true, true, true, true}));
+    EXPECT_EQ(Editor().ExtensionChecks(),
+              (std::array<bool, 10>{true, false, true, true, true, true, true, true, true, true}));
     EXPECT_FALSE(Editor().chkAll->isChecked());
 }
 
@@ -198,7 +201,8 @@ TEST_F(RulesWindow, DeleteSelectsTheRowBeforeOrTheOneThatFollowed) {
     const auto rule = [](std::string caption, bool checked) {
         return TRule{std::move(caption), Cells("", "No", "No", "*"), checked};
     };
-    SaveRuleList({rule("a", true), rule("b", false), rule("c", true), rule("d", true)}, RulesFile());
+    SaveRuleList({rule("a", true), rule("b", false), rule("c", true), rule("d", true)},
+                 RulesFile());
     Open();
     const auto captions = [&] {
         std::string s;
@@ -206,7 +210,8 @@ TEST_F(RulesWindow, DeleteSelectsTheRowBeforeOrTheOneThatFollowed) {
         return s;
     };
     window->RzToolButton2->click();
-    EXPECT_EQ(prompts->shown, QStringList{"information:       Please select rule to delete.      "});
+    EXPECT_EQ(prompts->shown,
+              QStringList{"information:       Please select rule to delete.      "});
     EXPECT_EQ(captions(), "abcd");
 
     window->LV->SelectRow(2);
@@ -241,7 +246,8 @@ TEST_F(RulesWindow, ClearAllAsksAndCheckAllSavesNothing) {
     window->Deselectall1->trigger();
     for (const TRule& r : window->RuleListRows()) EXPECT_FALSE(r.Checked);
     EXPECT_EQ(ReadWholeFile(RulesFile()), before);
-    EXPECT_EQ(window->LVChecked.Rows().size(), 2u) << "the active rules wait for their next rebuild";
+    EXPECT_EQ(window->LVChecked.Rows().size(), 2u)
+        << "the active rules wait for their next rebuild";
     window->SelectAll1->trigger();
     for (const TRule& r : window->RuleListRows()) EXPECT_TRUE(r.Checked);
 
@@ -260,7 +266,8 @@ TEST_F(RulesWindow, AFailedSaveIsReportedAndTheRuleStays) {
     Open();
     Insert();
     ASSERT_EQ(prompts->shown.size(), 1);
-    EXPECT_TRUE(prompts->shown[0].startsWith("error: Cannot create file \"" + QString::fromStdString(RulesFile()) + "\". "))
+    EXPECT_TRUE(prompts->shown[0].startsWith("error: Cannot create file \"" +
+                                             QString::fromStdString(RulesFile()) + "\". "))
         << prompts->shown[0].toStdString();
     EXPECT_EQ(window->RuleListRows().size(), 1u);
     std::filesystem::remove(RulesFile());
@@ -293,15 +300,16 @@ TEST_F(RulesWindow, StartUpLoadsRulesAndCheckMarksAndCloseStoresThem) {
         registry.OpenKey("Software\\Norvale", true);
         for (int i = 0; i < 10; ++i) registry.WriteInteger(std::to_string(i), i % 2);
     }
-    const TRuleList stored{TRule{"*a*", Cells("", "No", "No", "*"), true}, TRule{"b*", Cells("", "No", "No", "*"), false}};
+    const TRuleList stored{TRule{"*a*", Cells("", "No", "No", "*"), true},
+                           TRule{"b*", Cells("", "No", "No", "*"), false}};
     SaveRuleList(stored, RulesFile());
     Open();
     EXPECT_TRUE(window->StartupProblems().empty());
     EXPECT_EQ(window->RuleListRows(), stored);
     EXPECT_TRUE(window->DefaultSetActive);
     EXPECT_EQ(window->LVChecked.ActiveKeywords(), std::vector<std::string>{"a"});
-    EXPECT_EQ(Editor().ExtensionChecks(),
-              (std::array<bool, 10>{false, true, false, true, false, true, false, true, false, true}));
+    EXPECT_EQ(Editor().ExtensionChecks(), (std::array<bool, 10>{false, true, false, true, false,
+                                                                true, false, true, false, true}));
     // A check-box change has no handler; closing saves it.
     window->LV->topLevelItem(1)->setCheckState(0, Qt::Checked);
     window->close();
@@ -311,7 +319,8 @@ TEST_F(RulesWindow, StartUpLoadsRulesAndCheckMarksAndCloseStoresThem) {
 TEST_F(RulesWindow, ADamagedRulesFileLoadsWhatItCanSilentlyAndIsKeptAside) {
     using namespace std::string_literals;
     // The second rule is cut short inside its caption.
-    const std::string bytes = "LISTVIEW01\x80"s + "\x01\x00\x81\x02\x00"s + "a*" + "\x02\x00\x81\x05\x00"s + "b";
+    const std::string bytes =
+        "LISTVIEW01\x80"s + "\x01\x00\x81\x02\x00"s + "a*" + "\x02\x00\x81\x05\x00"s + "b";
     WriteFileAtomically(RulesFile(), bytes);
     Open();
     EXPECT_TRUE(window->StartupProblems().empty());
@@ -322,7 +331,8 @@ TEST_F(RulesWindow, ADamagedRulesFileLoadsWhatItCanSilentlyAndIsKeptAside) {
 }
 
 TEST_F(RulesWindow, HeaderClicksSortAndReverseAndCtrlCCopies) {
-    SaveRuleList({TRule{"b", {"2"}, true}, TRule{"C", {"1"}, false}, TRule{"a", {"3"}, true}}, RulesFile());
+    SaveRuleList({TRule{"b", {"2"}, true}, TRule{"C", {"1"}, false}, TRule{"a", {"3"}, true}},
+                 RulesFile());
     Open();
     const auto captions = [&] {
         std::string s;
@@ -342,7 +352,8 @@ TEST_F(RulesWindow, HeaderClicksSortAndReverseAndCtrlCCopies) {
     window->LV->setFocus();
     QTest::keyClick(window->LV, Qt::Key_C, Qt::ControlModifier);
     const QString captionsLine =
-        "contains\texclude\tno dashes\tno digits\tlength\tcom\tnet\torg\tinfo\tbiz\tca\tus\tco.uk\torg.uk\tme.uk\t\r\n";
+        "contains\texclude\tno dashes\tno "
+        "digits\tlength\tcom\tnet\torg\tinfo\tbiz\tca\tus\tco.uk\torg.uk\tme.uk\t\r\n";
     EXPECT_EQ(QApplication::clipboard()->text(), captionsLine + "a\t3\r\nb\t2\r\nC\t1\r\n");
     window->LV->SelectRow(1);
     QTest::keyClick(window->LV, Qt::Key_C, Qt::ControlModifier);
@@ -362,7 +373,8 @@ TEST_F(RulesWindow, ListViewLayout) {
     EXPECT_EQ(lv.editTriggers(), QAbstractItemView::NoEditTriggers);
     QStringList items;
     for (QAction* a : window->PopupMenu1->actions()) items << (a->isSeparator() ? "-" : a->text());
-    EXPECT_EQ(items.mid(0, 5), (QStringList{"Select All", "Deselect all", "-", "Delete selected", "Clear All"}));
+    EXPECT_EQ(items.mid(0, 5),
+              (QStringList{"Select All", "Deselect all", "-", "Delete selected", "Clear All"}));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Entry point of the test programs that exercise windows: one QApplication for the run.
-#include <QApplication>
 #include <gtest/gtest.h>
+#include <QApplication>
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {

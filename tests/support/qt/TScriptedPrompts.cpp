@@ -10,6 +10,8 @@ TScriptedPromptsScope::TScriptedPromptsScope() {
     TPrompts::SetHandler(std::move(prompts));
 }
 
-TScriptedPromptsScope::~TScriptedPromptsScope() { TPrompts::SetHandler(nullptr); }
+TScriptedPromptsScope::~TScriptedPromptsScope() {
+    TPrompts::SetHandler(nullptr);
+}
 
 }  // namespace norvale::test

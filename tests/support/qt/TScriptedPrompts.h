@@ -21,13 +21,15 @@ public:
     void Information(QWidget*, const QString& text) override { shown << "information: " + text; }
     bool Confirm(QWidget*, const QString& text) override {
         shown << "confirm: " + text;
-        if (confirmAnswers.empty()) return false;
+        if (confirmAnswers.empty())
+            return false;
         const bool a = confirmAnswers.front();
         confirmAnswers.pop_front();
         return a;
     }
     void Error(QWidget*, const QString& text) override { shown << "error: " + text; }
-    QString SaveFileName(QWidget*, const QString& caption, const QString& filter, const QString& suffix) override {
+    QString SaveFileName(QWidget*, const QString& caption, const QString& filter,
+                         const QString& suffix) override {
         shown << "save: " + caption;
         lastFilter = filter;
         lastSuffix = suffix;
@@ -43,7 +45,8 @@ public:
 
 private:
     QString NextFile() {
-        if (fileAnswers.empty()) return {};
+        if (fileAnswers.empty())
+            return {};
         QString f = fileAnswers.front();
         fileAnswers.pop_front();
         return f;
