@@ -20,50 +20,57 @@ std::vector<TCliCommand::TEntry>& Registry() {
 
 TCliContext::TCliContext(std::string dataFolder, std::optional<std::string> setName,
                          std::vector<std::string> args, std::ostream& out, std::ostream& err)
-    : folder_(std::move(dataFolder)),
+    : session_(std::make_unique<TSession>(TSessionPaths{std::move(dataFolder), {}})),
       setName_(std::move(setName)),
       args_(std::move(args)),
       out_(out),
       err_(err) {
-    folder_.EnsureDataFolder();
-    if (!DirectoryExists(folder_.DataFolder()))
-        throw EFileError("Cannot create the data folder \"" + folder_.DataFolder() + "\".");
-}
-
-void TCliContext::LockForWriting() {
-    if (!lock_)
-        lock_ = std::make_unique<TDataFolderLock>(folder_);
-}
-
-TSettingsStore& TCliContext::Settings() {
-    if (!settings_)
-        settings_ = std::make_unique<TSettingsStore>(SettingsFilePath());
-    return *settings_;
+    Folder().EnsureDataFolder();
+    if (!DirectoryExists(Folder().DataFolder()))
+        throw EFileError("Cannot create the data folder \"" + Folder().DataFolder() + "\".");
 }
 
 std::string TCliContext::RuleListPath() const {
     if (!setName_)
-        return folder_.FilePath("rules.dat");
-    const std::string path = SetFilePath(folder_, *setName_);
+        return Folder().FilePath("rules.dat");
+    const std::string path = SetFilePath(Folder(), *setName_);
     if (!FileExists(path))
         throw ENorvaleError("No configuration set " + *setName_);
     return path;
 }
 
-const char* TCliContext::ListFileForOption(const std::string& command, const std::string& value) {
+void TCliContext::LoadRules(bool mayWrite) {
+    if (setName_)
+        session_->UseSet(*setName_, mayWrite);
+    else
+        session_->LoadRules(mayWrite);
+}
+
+TListTab TCliContext::ListForOption(const std::string& command, const std::string& value) {
     if (value == "match")
-        return TDomainLists::kMatchListFile;
+        return kTabMatch;
     if (value == "full")
-        return TDomainLists::kFullListFile;
+        return kTabFull;
     if (value == "drafts")
-        return TDomainLists::kDraftListFile;
+        return kTabDrafts;
     throw EUsageError(command + ": --list must be match, full or drafts, not " + value);
+}
+
+const char* TCliContext::ListFileForOption(const std::string& command, const std::string& value) {
+    switch (ListForOption(command, value)) {
+        case kTabFull:
+            return TDomainLists::kFullListFile;
+        case kTabDrafts:
+            return TDomainLists::kDraftListFile;
+        default:
+            return TDomainLists::kMatchListFile;
+    }
 }
 
 TDomainTable TCliContext::LoadListForReading(const std::string& fileName) const {
     TDomainTable table;
     table.Open();
-    const std::string path = folder_.FilePath(fileName);
+    const std::string path = Folder().FilePath(fileName);
     if (FileExists(path))
         TDomainListFile::Load(table, path);
     return table;

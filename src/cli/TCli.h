@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "domains/TDataFolder.h"
+#include "domains/TDomainLists.h"
 #include "domains/TDomainTable.h"
+#include "session/TSession.h"
 #include "util/ENorvaleError.h"
 #include "util/TSettingsStore.h"
 
@@ -23,7 +25,9 @@ public:
     using ENorvaleError::ENorvaleError;
 };
 
-// What a command gets: the global options, its own arguments and the streams.
+// What a command gets: the session over the data folder, the global options, its own
+// arguments and the streams. Commands work through the session, as the desktop
+// program does.
 class TCliContext {
 public:
     TCliContext(std::string dataFolder, std::optional<std::string> setName,
@@ -34,16 +38,23 @@ public:
     std::ostream& Err() { return err_; }
     const std::optional<std::string>& SetName() const { return setName_; }
 
+    TSession& Session() { return *session_; }
     // The data folder, created if missing.
-    const TDataFolder& Folder() const { return folder_; }
+    const TDataFolder& Folder() const { return session_->Folder(); }
     // The data folder's lock, for commands that write; throws "Norvale is already
     // running." while the desktop program holds it.
-    void LockForWriting();
-    TSettingsStore& Settings();
+    void LockForWriting() { session_->LockDataFolder(); }
+    TSettingsStore& Settings() { return session_->Store(); }
 
     // The rule list's file: rules.dat, or the file of the --set NAME (which must
     // exist: "No configuration set NAME").
     std::string RuleListPath() const;
+    // The session's rule list from that file (a missing rules.dat is an empty list).
+    // mayWrite false: a damaged file stays where it is, for readers that must not write.
+    void LoadRules(bool mayWrite);
+    // The list a --list value names ("match", "full", "drafts"); any other value is a
+    // usage error of command.
+    static TListTab ListForOption(const std::string& command, const std::string& value);
 
     // The list file named by a --list value ("match", "full", "drafts"); any other
     // value is a usage error of command.
@@ -54,13 +65,11 @@ public:
     TDomainTable LoadListForReading(const std::string& fileName) const;
 
 private:
-    TDataFolder folder_;
+    std::unique_ptr<TSession> session_;
     std::optional<std::string> setName_;
     std::vector<std::string> args_;
     std::ostream& out_;
     std::ostream& err_;
-    std::unique_ptr<TDataFolderLock> lock_;
-    std::unique_ptr<TSettingsStore> settings_;
 };
 
 using TCliHandler = std::function<int(TCliContext&)>;

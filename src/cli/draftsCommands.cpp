@@ -5,27 +5,13 @@
 #include <vector>
 
 #include "cli/TCli.h"
-#include "domains/TDomainListFile.h"
 #include "domains/TDomainLists.h"
 #include "output/TExportLines.h"
 #include "update/TListImport.h"
-#include "util/TFileIO.h"
 
 namespace norvale {
 
 namespace {
-
-std::string DraftPath(const TCliContext& context) {
-    return context.Folder().FilePath(TDomainLists::kDraftListFile);
-}
-
-// Only the draft list: the other two may be millions of records that a draft never needs.
-void LoadDrafts(const TCliContext& context, TDomainTable& drafts) {
-    drafts.Open();
-    const std::string path = DraftPath(context);
-    if (FileExists(path))
-        TDomainListFile::Load(drafts, path);
-}
 
 int DraftsAdd(TCliContext& context, const std::vector<std::string>& args) {
     if (args.empty() || args.size() > 2)
@@ -40,19 +26,17 @@ int DraftsAdd(TCliContext& context, const std::vector<std::string>& args) {
     if (args.size() == 2)
         record.ExDate = std::string(StoredText(TDomainField::ExDate, args[1]));
     context.LockForWriting();
-    TDomainTable drafts;
-    LoadDrafts(context, drafts);
-    drafts.AppendRecord(record);
-    TDomainListFile::Save(drafts, DraftPath(context));
+    // Only the draft list: the other two may be millions of records a draft never needs.
+    context.Session().LoadList(kTabDrafts);
+    context.Session().AddDraft(record);
     return kExitOk;
 }
 
 int DraftsList(TCliContext& context, const std::vector<std::string>& args) {
     if (!args.empty())
         throw EUsageError("drafts list: takes no arguments");
-    TDomainTable drafts;
-    LoadDrafts(context, drafts);
-    context.Out() << ExportText(drafts, TExportOptions{});
+    context.Session().LoadList(kTabDrafts);
+    context.Out() << context.Session().ExportText(kTabDrafts, TExportOptions{});
     return kExitOk;
 }
 
@@ -65,14 +49,12 @@ int DraftsDelete(TCliContext& context, const std::vector<std::string>& args) {
     if (ec != std::errc() || end != text.data() + text.size() || n == 0)
         throw EUsageError("drafts delete: N must be a number from 1, not " + text);
     context.LockForWriting();
-    TDomainTable drafts;
-    LoadDrafts(context, drafts);
-    if (n > drafts.RecordCount())
-        throw ENorvaleError("No draft " + text + ": the draft list holds " +
-                            std::to_string(drafts.RecordCount()));
-    drafts.MoveTo(n - 1);
-    drafts.Delete();
-    TDomainListFile::Save(drafts, DraftPath(context));
+    TSession& session = context.Session();
+    session.LoadList(kTabDrafts);
+    const std::size_t count = session.kbmDraft().RecordCount();
+    if (n > count)
+        throw ENorvaleError("No draft " + text + ": the draft list holds " + std::to_string(count));
+    session.DeleteDraft(n - 1);
     return kExitOk;
 }
 

@@ -16,7 +16,7 @@ namespace {
 int SetsList(TCliContext& context, const std::vector<std::string>& args) {
     if (!args.empty())
         throw EUsageError("sets list: takes no arguments");
-    for (const std::string& name : ListSetNames(context.Folder())) context.Out() << name << "\n";
+    for (const std::string& name : context.Session().SetNames()) context.Out() << name << "\n";
     return kExitOk;
 }
 
@@ -33,17 +33,16 @@ int SetsSave(TCliContext& context, const std::vector<std::string>& args) {
     }
     if (names.size() != 1)
         throw EUsageError("sets save: give exactly one NAME");
-    const std::string path = SetFilePath(context.Folder(), names.front());
-    const std::string source = context.RuleListPath();
+    const std::string& name = names.front();
+    TSession& session = context.Session();
+    ValidateSetName(name);
+    context.RuleListPath();  // a --set that is not there fails before the lock
     context.LockForWriting();
-    if (FileExists(path) && !overwrite)
-        throw ENorvaleError("Configuration set " + names.front() +
+    if (session.SetExists(name) && !overwrite)
+        throw ENorvaleError("Configuration set " + name +
                             " already exists; --overwrite replaces it.");
-    TRuleList rules;
-    if (FileExists(source))
-        rules = LoadRuleList(source, true).rules;
-    context.Folder().EnsureSetsFolder();
-    SaveRuleList(rules, path);
+    context.LoadRules(true);
+    session.SaveSetAs(name);
     return kExitOk;
 }
 
@@ -51,19 +50,18 @@ int SetsDelete(TCliContext& context, const std::vector<std::string>& args) {
     if (args.empty())
         throw EUsageError("sets delete: give at least one NAME");
     // Every name is checked before anything goes, so a typo deletes nothing.
-    std::vector<std::string> paths;
+    TSession& session = context.Session();
     for (const std::string& name : args) {
         if (name.rfind("--", 0) == 0)
             throw EUsageError("sets delete: unknown option " + name);
-        paths.push_back(SetFilePath(context.Folder(), name));
-        if (!FileExists(paths.back()))
+        if (!session.SetExists(name))
             throw ENorvaleError("No configuration set " + name);
     }
     context.LockForWriting();
     std::vector<std::string> failures;
-    for (const std::string& path : paths) {
+    for (const std::string& name : args) {
         try {
-            DeleteFileOrThrow(path);
+            session.DeleteSet(name);
         } catch (const std::exception& e) {
             failures.emplace_back(e.what());
         }

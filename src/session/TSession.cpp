@@ -1,0 +1,296 @@
+#include "session/TSession.h"
+
+#include "domains/TDomainListFile.h"
+#include "rules/TApplyRun.h"
+#include "rules/TRuleListFile.h"
+#include "sets/TSetFiles.h"
+#include "sets/TSetNames.h"
+#include "update/TImportCommit.h"
+#include "update/TListArchive.h"
+#include "util/ENorvaleError.h"
+#include "util/TFileIO.h"
+#include "util/TPlatform.h"
+
+namespace norvale {
+
+namespace {
+constexpr const char* kRulesFile = "rules.dat";
+
+const char* ListFileOf(TListTab list) {
+    switch (list) {
+        case kTabFull:
+            return TDomainLists::kFullListFile;
+        case kTabDrafts:
+            return TDomainLists::kDraftListFile;
+        default:
+            return TDomainLists::kMatchListFile;
+    }
+}
+
+// The grids must not follow a table while a run rebuilds it; released on every path.
+class TControlsSuspended {
+public:
+    explicit TControlsSuspended(TDomainTable& table) : table_(table) { table_.DisableControls(); }
+    ~TControlsSuspended() { table_.EnableControls(); }
+    TControlsSuspended(const TControlsSuspended&) = delete;
+    TControlsSuspended& operator=(const TControlsSuspended&) = delete;
+
+private:
+    TDomainTable& table_;
+};
+}  // namespace
+
+TSession::TSession(const TSessionPaths& paths)
+    : folder_(paths.dataFolder.empty() ? PlatformDataFolder() : paths.dataFolder),
+      settingsFile_(paths.settingsFile.empty() ? SettingsFilePath() : paths.settingsFile),
+      lists_(folder_) {
+    for (TDomainTable* table : {&lists_.kbmMain, &lists_.kbmMemTable1, &lists_.kbmDraft})
+        table->Open();
+    // Every draft posted is written at once, whoever posts it (the grid's editor too).
+    lists_.kbmDraft.AfterPost = [this](TDomainTable&) { lists_.SaveDraftList(); };
+}
+
+TSession::~TSession() = default;
+
+TSettingsStore& TSession::Store() {
+    if (!store_)
+        store_ = std::make_unique<TSettingsStore>(settingsFile_);
+    return *store_;
+}
+
+void TSession::LockDataFolder() {
+    if (!lock_)
+        lock_ = std::make_unique<TDataFolderLock>(folder_);
+}
+
+// ---- the lists ----
+
+std::vector<std::string> TSession::LoadDomainLists() {
+    return lists_.LoadDomainLists();
+}
+
+void TSession::LoadList(TListTab list) {
+    TDomainTable& table = lists_.ForTab(list);
+    table.Open();
+    const std::string path = folder_.FilePath(ListFileOf(list));
+    if (FileExists(path))
+        TDomainListFile::Load(table, path);
+}
+
+// ---- the rule list and its set ----
+
+std::string TSession::RulesFilePath() const {
+    return folder_.FilePath(kRulesFile);
+}
+
+std::string TSession::CurrentRuleListPath() const {
+    return defaultSetActive_ ? RulesFilePath() : folder_.SetsFolder() + currentSetFile_;
+}
+
+void TSession::LoadRulesFrom(const std::string& path, bool mayWrite) {
+    // A damaged file loads what it can, silently; LoadRuleList has kept its original.
+    rules_ = FileExists(path) ? LoadRuleList(path, mayWrite).rules : TRuleList{};
+    BuildActiveRules();
+}
+
+void TSession::LoadRules(bool mayWrite) {
+    LoadRulesFrom(CurrentRuleListPath(), mayWrite);
+}
+
+void TSession::LoadDefaultRules() {
+    defaultSetActive_ = true;
+    currentSetFile_.clear();
+    const std::string path = RulesFilePath();
+    if (!FileExists(path)) {
+        rules_.clear();
+        BuildActiveRules();
+        return;
+    }
+    try {
+        LoadRulesFrom(path, true);
+    } catch (const std::exception&) {
+        // An unreadable rules file would be overwritten by the empty list at the next
+        // save; move it out of the way first.
+        KeepAside(path);
+        throw;
+    }
+}
+
+void TSession::UseSet(const std::string& name, bool mayWrite) {
+    const std::string path = SetFilePath(folder_, name);
+    if (!FileExists(path))
+        throw ENorvaleError("No configuration set " + name);
+    LoadRulesFrom(path, mayWrite);
+    defaultSetActive_ = false;
+    currentSetFile_ = name + kSetFileExtension;
+}
+
+void TSession::SaveRules() {
+    SaveRuleList(rules_, CurrentRuleListPath());
+}
+
+void TSession::RulesChanged() {
+    BuildActiveRules();
+    SaveRules();
+}
+
+void TSession::InsertRule(TRule rule) {
+    if (InLongRun())
+        return;
+    rules_.push_back(std::move(rule));
+    RulesChanged();
+}
+
+void TSession::DeleteRule(std::size_t index) {
+    if (InLongRun() || index >= rules_.size())
+        return;
+    rules_.erase(rules_.begin() + static_cast<std::ptrdiff_t>(index));
+    RulesChanged();
+}
+
+void TSession::ClearRules() {
+    if (InLongRun())
+        return;
+    rules_.clear();
+    SaveRules();
+}
+
+void TSession::SetRuleChecked(std::size_t index, bool checked) {
+    if (index < rules_.size())
+        rules_[index].Checked = checked;
+}
+
+void TSession::SetAllRulesChecked(bool checked) {
+    for (TRule& rule : rules_) rule.Checked = checked;
+}
+
+void TSession::ReplaceRules(TRuleList rules) {
+    if (InLongRun())
+        return;
+    rules_ = std::move(rules);
+    RulesChanged();
+}
+
+void TSession::BuildActiveRules() {
+    active_.BuildActiveRules(rules_);
+}
+
+TImportMatcher TSession::Matcher() const {
+    return [this](std::string_view name, std::string_view extension) {
+        return active_.MatchesRules(name, extension);
+    };
+}
+
+// ---- configuration sets ----
+
+std::vector<std::string> TSession::SetNames() const {
+    return ListSetNames(folder_);
+}
+
+bool TSession::SetExists(const std::string& name) const {
+    return norvale::SetExists(folder_, name);
+}
+
+void TSession::OpenSet(const std::string& name) {
+    const std::string path = SetFilePath(folder_, name);
+    if (!FileExists(path))
+        return;
+    SaveRules();
+    LoadRulesFrom(path, true);
+    defaultSetActive_ = false;
+    currentSetFile_ = name + kSetFileExtension;
+}
+
+void TSession::BackToDefaultSet() {
+    // As with OpenSet: the set that was current keeps its changes.
+    SaveRules();
+    if (FileExists(RulesFilePath()))
+        LoadRulesFrom(RulesFilePath(), true);
+    defaultSetActive_ = true;
+    currentSetFile_.clear();
+}
+
+void TSession::SaveSetAs(const std::string& name) {
+    const std::string path = SetFilePath(folder_, name);
+    folder_.EnsureSetsFolder();
+    SaveRuleList(rules_, path);
+}
+
+void TSession::DeleteSet(const std::string& name) {
+    DeleteFileOrThrow(SetFilePath(folder_, name));
+}
+
+// ---- import and Apply Rules ----
+
+TImportResult TSession::ImportListFile(const std::string& path, const TImportProgress& progress,
+                                       const bool* cancel) {
+    TListImporter importer(Matcher(), progress, cancel);
+    ReadListFile(path, importer);
+    return importer.Finish();
+}
+
+void TSession::ReplaceDomainLists(TImportResult&& result) {
+    norvale::ReplaceDomainLists(lists_, std::move(result));
+}
+
+std::size_t TSession::ApplyRules(const std::function<void(std::size_t)>& progress) {
+    TDomainTable built;
+    {
+        const TLongRun run(*this);
+        const TControlsSuspended match(lists_.kbmMain);
+        const TControlsSuspended full(lists_.kbmMemTable1);
+        BuildActiveRules();
+        // The match list and mlist.dat keep their content until the run has ended well.
+        built = norvale::ApplyRules(lists_.kbmMemTable1, active_, progress);
+    }
+    lists_.kbmMain.ReplaceContent(std::move(built));
+    lists_.SaveDomainLists();
+    lists_.kbmMain.First();
+    lists_.kbmMemTable1.First();
+    return lists_.kbmMain.RecordCount();
+}
+
+// ---- drafts ----
+
+void TSession::AddDraft(const TDomainRecord& record) {
+    lists_.kbmDraft.AppendRecord(record);
+    lists_.SaveDraftList();
+}
+
+void TSession::DeleteDraft(std::size_t index) {
+    TDomainTable& drafts = lists_.kbmDraft;
+    if (index >= drafts.RecordCount())
+        throw ENorvaleError("No draft " + std::to_string(index + 1) + ": the draft list holds " +
+                            std::to_string(drafts.RecordCount()));
+    drafts.MoveTo(index);
+    DeleteCurrentDraft();
+}
+
+void TSession::DeleteCurrentDraft() {
+    TDomainTable& drafts = lists_.kbmDraft;
+    if (drafts.RecordCount() == 0)
+        return;
+    drafts.Delete();
+    // Written at once, so a deleted draft does not come back at the next start.
+    lists_.SaveDraftList();
+}
+
+// ---- export ----
+
+std::string TSession::ExportText(TListTab list, const TExportOptions& options) {
+    return norvale::ExportText(lists_.ForTab(list), options);
+}
+
+// ---- long runs ----
+
+TSession::TLongRun::TLongRun(TSession& session) : session_(session) {
+    if (session_.longRuns_++ == 0 && session_.LongRunChanged)
+        session_.LongRunChanged(true);
+}
+
+TSession::TLongRun::~TLongRun() {
+    if (--session_.longRuns_ == 0 && session_.LongRunChanged)
+        session_.LongRunChanged(false);
+}
+
+}  // namespace norvale

@@ -1,0 +1,187 @@
+// The session's operations without any window: what each one leaves in memory and on
+// disk, and that a failing step leaves both as they were.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "domains/TDomainListFile.h"
+#include "rules/TRuleBuilder.h"
+#include "rules/TRuleListFile.h"
+#include "session/TSession.h"
+#include "support/TTempDir.h"
+#include "util/ENorvaleError.h"
+
+namespace norvale {
+namespace {
+
+using test::TTempDir;
+
+TRule KeywordRule(const std::string& keyword) {
+    TRuleEditorValues values;
+    values.keyword = keyword;
+    return BuildRule(values);
+}
+
+// A rule whose length cell holds no number: the matcher raises on the first name the
+// rest of the rule accepts.
+TRule BrokenLengthRule() {
+    TRuleEditorValues values;
+    values.length = TLengthChoice::Exactly;
+    values.lengthText = "x";
+    return BuildRule(values);
+}
+
+std::vector<std::string> Names(TDomainTable& table) {
+    std::vector<std::string> names;
+    for (std::size_t row = 0; row < table.RecordCount(); ++row)
+        names.emplace_back(table.TextOf(table.RecordAtRow(row), TDomainField::Domain));
+    return names;
+}
+
+std::vector<std::string> NamesInFile(const std::string& path) {
+    TDomainTable table;
+    table.Open();
+    TDomainListFile::Load(table, path);
+    return Names(table);
+}
+
+class SessionTest : public ::testing::Test {
+protected:
+    TTempDir dir;
+    TSessionPaths Paths() const { return {dir.File("data"), dir.File("registry.reg")}; }
+    std::string DataFile(const std::string& name) const { return dir.File("data/" + name); }
+
+    // A session over a data folder whose full list holds these names (all .com).
+    std::unique_ptr<TSession> WithFullList(const std::vector<std::string>& names) {
+        auto session = std::make_unique<TSession>(Paths());
+        session->Folder().EnsureDataFolder();
+        std::string text;
+        for (const std::string& n : names) text += n + ".com,12/31/2026\r\n";
+        dir.Write("list.txt", text);
+        session->ReplaceDomainLists(session->ImportListFile(dir.File("list.txt")));
+        return session;
+    }
+};
+
+TEST_F(SessionTest, ImportBuildsBothListsWithTheCheckedRulesAndSavesThem) {
+    TSession session(Paths());
+    session.Folder().EnsureDataFolder();
+    session.InsertRule(KeywordRule("shop"));
+    dir.Write("list.txt",
+              "myshop.com,12/31/2026\r\nother.net,12/31/2026\r\nshopnow.org,1/1/2027\r\n");
+
+    TImportResult built = session.ImportListFile(dir.File("list.txt"));
+    EXPECT_EQ(session.kbmMemTable1().RecordCount(), 0u) << "nothing is replaced before the commit";
+    session.ReplaceDomainLists(std::move(built));
+
+    EXPECT_EQ(Names(session.kbmMemTable1()),
+              (std::vector<std::string>{"myshop", "other", "shopnow"}));
+    EXPECT_EQ(Names(session.kbmMain()), (std::vector<std::string>{"myshop", "shopnow"}));
+    EXPECT_EQ(NamesInFile(DataFile("dlist.dat")), Names(session.kbmMemTable1()));
+    EXPECT_EQ(NamesInFile(DataFile("mlist.dat")), Names(session.kbmMain()));
+}
+
+TEST_F(SessionTest, ApplyRulesRebuildsTheMatchListAndSavesIt) {
+    auto session = WithFullList({"alpha", "shopping", "beta", "eshop"});
+    EXPECT_EQ(session->kbmMain().RecordCount(), 0u);
+    session->InsertRule(KeywordRule("shop"));
+
+    std::vector<bool> runs;
+    session->LongRunChanged = [&](bool running) { runs.push_back(running); };
+    EXPECT_EQ(session->ApplyRules(), 2u);
+    EXPECT_EQ(runs, (std::vector<bool>{true, false}));
+    EXPECT_EQ(Names(session->kbmMain()), (std::vector<std::string>{"shopping", "eshop"}));
+    EXPECT_EQ(NamesInFile(DataFile("mlist.dat")), Names(session->kbmMain()));
+}
+
+TEST_F(SessionTest, AFailingRuleEndsTheRunAndKeepsTheMatchListInMemoryAndOnDisk) {
+    auto session = WithFullList({"alpha", "shopping"});
+    session->InsertRule(KeywordRule("shop"));
+    session->ApplyRules();
+    const std::string before = dir.Read("data/mlist.dat");
+
+    session->InsertRule(BrokenLengthRule());
+    std::vector<bool> runs;
+    session->LongRunChanged = [&](bool running) { runs.push_back(running); };
+    EXPECT_THROW(session->ApplyRules(), ENorvaleError);
+
+    EXPECT_FALSE(session->InLongRun());
+    EXPECT_EQ(runs, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(session->kbmMain().ControlsDisabled());
+    EXPECT_EQ(Names(session->kbmMain()), (std::vector<std::string>{"shopping"}));
+    EXPECT_EQ(dir.Read("data/mlist.dat"), before);
+}
+
+TEST_F(SessionTest, RulesDoNotChangeDuringALongRun) {
+    TSession session(Paths());
+    session.Folder().EnsureDataFolder();
+    session.InsertRule(KeywordRule("a"));
+    {
+        const TSession::TLongRun outer(session);
+        { const TSession::TLongRun inner(session); }
+        EXPECT_TRUE(session.InLongRun()) << "runs nest";
+        session.InsertRule(KeywordRule("b"));
+        session.DeleteRule(0);
+        session.ClearRules();
+        EXPECT_EQ(session.Rules().size(), 1u);
+    }
+    EXPECT_FALSE(session.InLongRun());
+    session.InsertRule(KeywordRule("b"));
+    EXPECT_EQ(LoadRuleList(session.RulesFilePath()).rules.size(), 2u);
+}
+
+TEST_F(SessionTest, SetsOpenSaveAndDeleteKeepingTheRuleListThatGivesWay) {
+    TSession session(Paths());
+    session.Folder().EnsureDataFolder();
+    session.InsertRule(KeywordRule("default"));
+    session.SaveSetAs("Mine");
+    EXPECT_TRUE(session.DefaultSetActive()) << "saving a copy keeps the current set";
+    EXPECT_EQ(session.SetNames(), std::vector<std::string>{"Mine"});
+
+    session.SetRuleChecked(0, false);  // a check mark, not yet saved
+    session.OpenSet("Mine");
+    EXPECT_FALSE(session.DefaultSetActive());
+    EXPECT_EQ(session.CurrentSetFile(), "Mine.set");
+    EXPECT_FALSE(LoadRuleList(session.RulesFilePath()).rules.at(0).Checked)
+        << "the rule list that gave way was saved first";
+    ASSERT_EQ(session.Rules().size(), 1u);
+    EXPECT_TRUE(session.Rules()[0].Checked);
+
+    session.InsertRule(KeywordRule("inset"));
+    EXPECT_EQ(LoadRuleList(dir.File("data/sets/Mine.set")).rules.size(), 2u);
+    session.BackToDefaultSet();
+    EXPECT_TRUE(session.DefaultSetActive());
+    EXPECT_EQ(session.Rules().size(), 1u);
+
+    session.DeleteSet("Mine");
+    EXPECT_TRUE(session.SetNames().empty());
+    EXPECT_THROW(session.UseSet("Mine"), ENorvaleError);
+    EXPECT_THROW(session.SaveSetAs("a/b"), ENorvaleError) << "a name never leaves the sets folder";
+}
+
+TEST_F(SessionTest, DraftsAreWrittenAtOnce) {
+    TSession session(Paths());
+    session.Folder().EnsureDataFolder();
+    session.AddDraft({"first", "com", "", 5});
+    session.AddDraft({"second", "net", "1/1/2027", 6});
+    EXPECT_EQ(NamesInFile(DataFile("draft.dat")), (std::vector<std::string>{"first", "second"}));
+
+    session.DeleteDraft(0);
+    EXPECT_EQ(NamesInFile(DataFile("draft.dat")), std::vector<std::string>{"second"});
+    EXPECT_THROW(session.DeleteDraft(1), ENorvaleError);
+
+    TSession next(Paths());
+    next.LoadList(kTabDrafts);
+    EXPECT_EQ(Names(next.kbmDraft()), std::vector<std::string>{"second"});
+}
+
+TEST_F(SessionTest, ExportsTheListItIsAskedFor) {
+    auto session = WithFullList({"alpha", "beta"});
+    EXPECT_EQ(session->ExportText(kTabFull, {.ExpDate = false, .Size = false, .Delimiter = ','}),
+              "alpha.com\r\nbeta.com\r\n");
+    EXPECT_EQ(session->ExportText(kTabMatch, {}), "");
+}
+
+}  // namespace
+}  // namespace norvale
