@@ -1,12 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QStringList>
 #include <filesystem>
 
 #include "support/TTempDir.h"
+#include "support/qt/TCliRunner.h"
 
 namespace norvale {
 namespace {
@@ -15,35 +13,12 @@ using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::StartsWith;
 
-struct TRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-TRun RunCli(const QStringList& args, const std::string& runtimeDir) {
-    QProcess process;
-    // Without a runtime folder Qt warns on stderr, which must hold only our own text.
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(runtimeDir));
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(NORVALE_CLI_PATH), args);
-    TRun run;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = process.readAllStandardOutput().toStdString();
-    run.err = process.readAllStandardError().toStdString();
-    return run;
-}
-
 TEST(TCliOptionsTest, ExitCodesAndUsageOfTheCommandLine) {
     test::TIsolatedHome home;  // the child inherits it
-    const test::TTempDir runtime;
     const std::string data = home.Dir().Path() + "cli-data";
-    const QString dataDir = QString::fromStdString(data);
+    const std::string& dataDir = data;
     struct TCase {
-        QStringList args;
+        std::vector<std::string> args;
         int exitCode;
         const char* errorLine;  // "" when stderr must stay empty
     };
@@ -57,8 +32,8 @@ TEST(TCliOptionsTest, ExitCodesAndUsageOfTheCommandLine) {
         {{"--data-dir", dataDir, "no-such-command"}, 2, "Unknown command no-such-command"},
     };
     for (const auto& c : cases) {
-        const std::string what = c.args.join(' ').toStdString();
-        const TRun run = RunCli(c.args, runtime.Path());
+        const std::string what = ::testing::PrintToString(c.args);
+        const test::TCliRun run = test::RunCli(c.args);
         EXPECT_EQ(run.exitCode, c.exitCode) << what;
         if (c.exitCode == 0) {
             EXPECT_THAT(run.out, StartsWith("Usage: norvale-cli")) << what;

@@ -1,31 +1,20 @@
 #include <gtest/gtest.h>
 
-#include <QProcess>
-#include <QStringList>
 #include <filesystem>
 
 #include "domains/TDomainListFile.h"
 #include "support/TTempDir.h"
+#include "support/qt/TCliRunner.h"
 
 namespace norvale {
 namespace {
 
-struct TRun {
-    int exitCode;
-    std::string out;
-    std::string err;
-};
+using test::TCliRun;
 
 class TDraftsCommands : public ::testing::Test {
 protected:
-    TRun Cli(const QStringList& args) {
-        QProcess p;
-        p.setProgram(QStringLiteral(NORVALE_CLI_PATH));
-        p.setArguments(QStringList{"--data-dir", QString::fromStdString(home.DataFolder())} + args);
-        p.start();
-        EXPECT_TRUE(p.waitForFinished(30000));
-        return {p.exitCode(), p.readAllStandardOutput().toStdString(),
-                p.readAllStandardError().toStdString()};
+    TCliRun Cli(const std::vector<std::string>& args) {
+        return test::RunCli(args, test::TCliRunOptions::InDataDir(home.DataFolder()));
     }
     std::vector<TDomainRecord> DraftFile() {
         TDomainTable t;
@@ -47,7 +36,7 @@ TEST_F(TDraftsCommands, AddListAndDeleteThroughDraftDat) {
     EXPECT_EQ(DraftFile(), (std::vector<TDomainRecord>{{"example", "co.uk", "12/01/2024", 7},
                                                        {"My-Shop", "com", "", 7},
                                                        {"My-Shop", "com", "", 7}}));
-    const TRun list = Cli({"drafts", "list"});
+    const TCliRun list = Cli({"drafts", "list"});
     EXPECT_EQ(list.exitCode, 0);
     EXPECT_EQ(list.out, "example.co.uk,12/01/2024,7\r\nMy-Shop.com,,7\r\nMy-Shop.com,,7\r\n");
     EXPECT_EQ(Cli({"export", "--list", "drafts"}).out, list.out);
@@ -57,7 +46,7 @@ TEST_F(TDraftsCommands, AddListAndDeleteThroughDraftDat) {
 
 TEST_F(TDraftsCommands, RefusesBadArgumentsAndWritesNothing) {
     struct TCase {
-        QStringList args;
+        std::vector<std::string> args;
         int exitCode;
     };
     const TCase cases[] = {
@@ -72,8 +61,8 @@ TEST_F(TDraftsCommands, RefusesBadArgumentsAndWritesNothing) {
         {{"drafts", "purge"}, 2},
     };
     for (const TCase& c : cases) {
-        const TRun r = Cli(c.args);
-        EXPECT_EQ(r.exitCode, c.exitCode) << c.args.join(' ').toStdString() << "\n" << r.err;
+        const TCliRun r = Cli(c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << ::testing::PrintToString(c.args) << "\n" << r.err;
         EXPECT_FALSE(r.err.empty());
     }
     EXPECT_FALSE(std::filesystem::exists(home.DataFolder() + "draft.dat"));

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace norvale::test {
+
+// What one run of norvale-cli gave.
+struct TCliRun {
+    int exitCode = -1;  // -1: it did not start, did not end in time or crashed
+    std::string out;
+    std::string err;
+};
+
+struct TCliRunOptions {
+    std::string dataDir;  // when set, "--data-dir DIR" goes first
+    std::string input;    // written to the program's standard input
+    std::vector<std::pair<std::string, std::string>> environment;  // set for the child only
+
+    static TCliRunOptions InDataDir(std::string dir) {
+        TCliRunOptions options;
+        options.dataDir = std::move(dir);
+        return options;
+    }
+};
+
+// Runs the built norvale-cli with args and waits for it while this process's events
+// run, so a server of the test in this same process goes on answering it. The child
+// inherits the environment (a test's TIsolatedHome included).
+TCliRun RunCli(const std::vector<std::string>& args, const TCliRunOptions& options = {});
+
+}  // namespace norvale::test
