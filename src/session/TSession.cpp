@@ -99,7 +99,6 @@ void TSession::LoadRules(bool mayWrite) {
 
 void TSession::LoadDefaultRules() {
     defaultSetActive_ = true;
-    currentSetFile_.clear();
     const std::string path = RulesFilePath();
     if (!FileExists(path)) {
         rules_.clear();
@@ -206,8 +205,8 @@ void TSession::BackToDefaultSet() {
     SaveRules();
     if (FileExists(RulesFilePath()))
         LoadRulesFrom(RulesFilePath(), true);
+    // The name of the set last opened stays; only which list is current changes.
     defaultSetActive_ = true;
-    currentSetFile_.clear();
 }
 
 void TSession::SaveSetAs(const std::string& name) {

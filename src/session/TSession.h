@@ -58,7 +58,8 @@ public:
     // ---- the rule list and its set ----
     const TRuleList& Rules() const { return rules_; }
     bool DefaultSetActive() const { return defaultSetActive_; }
-    const std::string& CurrentSetFile() const { return currentSetFile_; }  // "NAME.set"
+    // "NAME.set" of the set last opened; kept when the default set is current again.
+    const std::string& CurrentSetFile() const { return currentSetFile_; }
     std::string RulesFilePath() const;
     std::string CurrentRuleListPath() const;  // rules.dat or the open set's file
 

@@ -48,6 +48,11 @@ TRuleListView::TRuleListView(QWidget* parent) : QTreeWidget(parent) {
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSortingEnabled(false);
     connect(header(), &QHeaderView::sectionClicked, this, &TRuleListView::SortByColumn);
+    connect(this, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
+        const int row = indexOfTopLevelItem(item);
+        if (column == 0 && row >= 0)
+            emit CheckToggled(row, item->checkState(0) == Qt::Checked);
+    });
 }
 
 void TRuleListView::FillItem(QTreeWidgetItem* item, const TRule& rule) {
@@ -133,6 +138,7 @@ void TRuleListView::SortByColumn(int column) {
     addTopLevelItems(items);
     if (current)
         setCurrentItem(current);
+    emit RowsReordered();
 }
 
 std::string TRuleListView::CopyText() const {

@@ -33,6 +33,10 @@ public:
 signals:
     // Ctrl+Delete.
     void DeleteRequested();
+    // The user checked or unchecked a rule's box.
+    void CheckToggled(int row, bool checked);
+    // A click on a column header put the rows in another order.
+    void RowsReordered();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

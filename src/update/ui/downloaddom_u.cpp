@@ -8,15 +8,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
-#include <QTabWidget>
-#include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <limits>
 
-#include "app/mainU.h"
-#include "update/TImportCommit.h"
-#include "update/TListArchive.h"
+#include "session/TSession.h"
 #include "update/TListImport.h"
 #include "update/qt/TDownloader.h"
 #include "update/qt/TUpdateRun.h"
@@ -29,8 +24,9 @@ namespace {
 constexpr const char* kCheckingText = "Checking for connection...";
 }
 
-TfrmUpdateB::TfrmUpdateB(TfrmMain* main)
-    : QDialog(main, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), main_(main) {
+TfrmUpdateB::TfrmUpdateB(TSession& session, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      session_(session) {
     // No title-bar buttons: while the run goes on only Cancel can act, and it ends the
     // run rather than the window.
     setObjectName(QStringLiteral("frmUpdateB"));
@@ -197,10 +193,9 @@ void TfrmUpdateB::Run() {
     try {
         // Inside the guarded part: a rule that cannot be built still ends the run with
         // the controls given back and the dialog closed.
-        main_->BuildActiveRules();
+        session_.BuildActiveRules();
         ProcessEvents();
         repaint();
-        main_->PageControl1->setEnabled(false);
         TImportResult result;
         if (importPath_.empty()) {
             RunDownload(result);
@@ -209,14 +204,14 @@ void TfrmUpdateB::Run() {
         }
         // A Cancel at any point keeps the lists as they were, in memory and on disk.
         if (!result.cancelled && !CancelFlag)
-            ReplaceDomainLists(*main_->Lists, std::move(result));
+            session_.ReplaceDomainLists(std::move(result));
     } catch (const std::exception& e) {
         error = e.what();
     }
     FinalBlock();
     running_ = false;
     if (!error.empty() && !CancelFlag)
-        TPrompts::Error(main_, ToQ(error));
+        TPrompts::Error(parentWidget(), ToQ(error));
 }
 
 void TfrmUpdateB::RunDownload(TImportResult& result) {
@@ -226,38 +221,26 @@ void TfrmUpdateB::RunDownload(TImportResult& result) {
         repaint();
     };
     hooks.quiet = [this](bool on) { QuietFlag = on; };
-    hooks.resourcesChanged = [this] { main_->BuildResourceMenus(); };
+    hooks.resourcesChanged = [this] { emit ResourcesChanged(); };
     hooks.processEvents = [this] { ProcessEvents(); };
-    hooks.matcher = [this](std::string_view name, std::string_view ext) {
-        return main_->LVChecked.MatchesRules(name, ext);
-    };
+    hooks.matcher = session_.Matcher();
     hooks.progress = [this](std::size_t i) { ImportProgress(i); };
     hooks.cancel = &CancelFlag;
-    result = RunUpdate(*IdHTTP1, main_->Folder, *main_->Store, main_->WebAddresses(), hooks);
+    result = RunUpdate(*IdHTTP1, session_.Folder(), session_.Store(),
+                       TWebAddresses::Load(session_.Store()), hooks);
 }
 
 void TfrmUpdateB::RunImport(TImportResult& result) {
     Label1->setText(QStringLiteral("Loading..."));
     Label1->repaint();
     ProcessEvents();
-    TListImporter importer(
-        [this](std::string_view name, std::string_view ext) {
-            return main_->LVChecked.MatchesRules(name, ext);
-        },
-        [this](std::size_t i) { ImportProgress(i); }, &CancelFlag);
-    ReadListFile(importPath_, importer);
-    result = importer.Finish();
+    result = session_.ImportListFile(
+        importPath_, [this](std::size_t i) { ImportProgress(i); }, &CancelFlag);
 }
 
 void TfrmUpdateB::FinalBlock() {
     finalBlockDone_ = true;
-    main_->ShowDomainCount();
-    main_->EndLongRun();
-    main_->PageControl1->setEnabled(true);
-    main_->TB->setEnabled(true);
-    if (auto* bInsRule = main_->findChild<QWidget*>(QStringLiteral("bInsRule")))
-        bInsRule->setEnabled(true);
-    main_->BtnInternet->setEnabled(true);
+    emit RunEnded();
     // Closes once the run has returned, in place of a posted window message.
     QMetaObject::invokeMethod(
         this,

@@ -11,19 +11,19 @@ class QPushButton;
 
 namespace norvale {
 
-class TfrmMain;
 class TDownloader;
+class TSession;
 struct TImportResult;
 
 // The update dialog: carries out one update of the list (or, for "Import List...",
-// the import of a local file) while it shows what it does, with a Cancel button. It
-// is modal; the run starts at its first activation after each showing and the dialog
-// closes itself once the run has returned.
+// the import of a local file) on the session while it shows what it does, with a
+// Cancel button. It is modal; the run starts at its first activation after each
+// showing and the dialog closes itself once the run has returned.
 class TfrmUpdateB : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TfrmUpdateB(TfrmMain* main);
+    TfrmUpdateB(TSession& session, QWidget* parent);
     ~TfrmUpdateB() override;
 
     QLabel* Label1 = nullptr;  // the status text
@@ -53,9 +53,15 @@ public:
     void IdHTTP1WorkEnd();
 
     bool Running() const { return running_; }
-    // Gives the main window its controls back; every run ends with it, and Execute()
-    // runs it itself should a showing end without a run.
+    // Ends the run for the window (RunEnded) and closes the dialog; every run ends with
+    // it, and Execute() runs it itself should a showing end without a run.
     void FinalBlock();
+
+signals:
+    // A new resource list was stored: the resources menus follow it.
+    void ResourcesChanged();
+    // The run is over, however it ended: the window gives its controls back.
+    void RunEnded();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -71,7 +77,7 @@ private:
     void ImportProgress(std::size_t lineIndex);
     void ProcessEvents();
 
-    TfrmMain* main_;
+    TSession& session_;
     std::string importPath_;  // empty: an update from the web
     bool running_ = false;
     bool closing_ = false;

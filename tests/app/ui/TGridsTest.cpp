@@ -19,15 +19,20 @@
 #include "app/TDomainTableModel.h"
 #include "app/TGridHeader.h"
 #include "app/TGridNavigator.h"
+#include "app/TGridsController.h"
 #include "app/TGroupByBox.h"
 #include "app/TGroupedModel.h"
 #include "app/mainU.h"
 #include "domains/TDomainListFile.h"
 #include "support/TTempDir.h"
 #include "support/qt/TScriptedPrompts.h"
+#include "support/qt/TWindowParts.h"
 
 namespace norvale {
 namespace {
+
+using test::FindPart;
+using test::Part;
 
 using test::TIsolatedHome;
 using test::TScriptedPromptsScope;
@@ -144,7 +149,9 @@ protected:
         QAbstractItemView* view = grid->ActiveView();
         view->setCurrentIndex(view->model()->index(row, 0));
     }
-    std::string Status() const { return window->RzStatusPane1->text().toStdString(); }
+    std::string Status() const {
+        return Part<QLabel>(*window, "RzStatusPane1")->text().toStdString();
+    }
     std::string DraftFile() const { return home.DataFolder() + "draft.dat"; }
 
     static std::vector<TDomainRecord> Sample() {
@@ -162,30 +169,45 @@ protected:
 
 TEST_F(TGridsWindow, GridsSitOnTheirTabsWithCaptionsAndSettings) {
     Start();
-    EXPECT_EQ(window->grid1->parentWidget(), window->TabSheet1);
-    EXPECT_EQ(window->cxGrid1->parentWidget(), window->TabSheet2);
-    EXPECT_EQ(window->cxGrid2->parentWidget(), window->TabSheet3);
-    EXPECT_EQ(window->cxGrid1->View->model()->headerData(2, Qt::Horizontal).toString(),
+    EXPECT_EQ(window->Grids().GridForTab(kTabMatch)->parentWidget(),
+              Part<QWidget>(*window, "TabSheet1"));
+    EXPECT_EQ(window->Grids().GridForTab(kTabFull)->parentWidget(),
+              Part<QWidget>(*window, "TabSheet2"));
+    EXPECT_EQ(window->Grids().GridForTab(kTabDrafts)->parentWidget(),
+              Part<QWidget>(*window, "TabSheet3"));
+    EXPECT_EQ(window->Grids()
+                  .GridForTab(kTabFull)
+                  ->View->model()
+                  ->headerData(2, Qt::Horizontal)
+                  .toString(),
               "Expirion Date");
-    EXPECT_EQ(window->grid1->View->model()->headerData(2, Qt::Horizontal).toString(), "Exp.Date");
-    EXPECT_EQ(window->cxGrid2->Header->sectionSize(0), 252);
-    EXPECT_TRUE(window->grid1->GroupBox);
-    EXPECT_FALSE(window->cxGrid1->GroupBox);
-    EXPECT_TRUE(window->cxGrid2->Navigator->Button(TGridNavigator::nbDelete));
-    EXPECT_FALSE(window->cxGrid1->Navigator->Button(TGridNavigator::nbDelete));
-    for (TDomainGrid* grid : {window->grid1, window->cxGrid1, window->cxGrid2}) {
+    EXPECT_EQ(window->Grids()
+                  .GridForTab(kTabMatch)
+                  ->View->model()
+                  ->headerData(2, Qt::Horizontal)
+                  .toString(),
+              "Exp.Date");
+    EXPECT_EQ(window->Grids().GridForTab(kTabDrafts)->Header->sectionSize(0), 252);
+    EXPECT_TRUE(window->Grids().GridForTab(kTabMatch)->GroupBox);
+    EXPECT_FALSE(window->Grids().GridForTab(kTabFull)->GroupBox);
+    EXPECT_TRUE(
+        window->Grids().GridForTab(kTabDrafts)->Navigator->Button(TGridNavigator::nbDelete));
+    EXPECT_FALSE(window->Grids().GridForTab(kTabFull)->Navigator->Button(TGridNavigator::nbDelete));
+    for (TDomainGrid* grid :
+         {window->Grids().GridForTab(kTabMatch), window->Grids().GridForTab(kTabFull),
+          window->Grids().GridForTab(kTabDrafts)}) {
         EXPECT_EQ(grid->View->selectionBehavior(), QAbstractItemView::SelectRows);
         EXPECT_EQ(grid->View->editTriggers(), QAbstractItemView::NoEditTriggers);
         EXPECT_EQ(grid->View->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
     }
-    EXPECT_TRUE(window->Addtodrafts1->isEnabled());
+    EXPECT_TRUE(Part<QAction>(*window, "Addtodrafts1")->isEnabled());
 }
 
 TEST_F(TGridsWindow, HeaderClickSortsTheTableAscendingAndShowsTheArrow) {
     WriteFullList(Sample());
     Start();
-    window->PageControl1->setCurrentIndex(1);
-    TDomainGrid* grid = window->cxGrid1;
+    Part<QTabWidget>(*window, "PageControl1")->setCurrentIndex(1);
+    TDomainGrid* grid = window->Grids().GridForTab(kTabFull);
     struct TCase {
         int column;
         std::vector<std::string> names;
@@ -200,10 +222,10 @@ TEST_F(TGridsWindow, HeaderClickSortsTheTableAscendingAndShowsTheArrow) {
         {0, {"bo", "cars", "myshop", "shopnow", "tenletters"}},
     };
     for (const TCase& c : cases) {
-        window->kbmMemTable1().MoveTo(3);
+        window->Session().kbmMemTable1().MoveTo(3);
         ClickHeader(grid, c.column);
-        EXPECT_EQ(Names(window->kbmMemTable1()), c.names) << c.column;
-        EXPECT_EQ(window->kbmMemTable1().RecNo(), 0u) << "cursor to the first record";
+        EXPECT_EQ(Names(window->Session().kbmMemTable1()), c.names) << c.column;
+        EXPECT_EQ(window->Session().kbmMemTable1().RecNo(), 0u) << "cursor to the first record";
         EXPECT_EQ(grid->View->currentIndex().row(), 0);
         EXPECT_EQ(grid->Header->sortIndicatorSection(), c.column);
         EXPECT_EQ(grid->Header->sortIndicatorOrder(), Qt::AscendingOrder);
@@ -216,26 +238,28 @@ TEST_F(TGridsWindow, HeaderClickSortsTheTableAscendingAndShowsTheArrow) {
 TEST_F(TGridsWindow, SortSurvivesTheRefillOfItsList) {
     WriteMatchList(Sample());
     Start();
-    ClickHeader(window->grid1, 3);
+    ClickHeader(window->Grids().GridForTab(kTabMatch), 3);
     TDomainTable fresh;
     fresh.Open();
     fresh.AppendRecord("longername", "com", "", 10);
     fresh.AppendRecord("abc", "com", "", 3);
-    window->kbmMain().ReplaceContent(std::move(fresh));
-    EXPECT_EQ(Names(window->kbmMain()), (std::vector<std::string>{"abc", "longername"}));
-    EXPECT_EQ(window->grid1->Header->sortIndicatorSection(), 3);
-    EXPECT_EQ(window->grid1->View->model()->index(0, 0).data().toString(), "abc");
+    window->Session().kbmMain().ReplaceContent(std::move(fresh));
+    EXPECT_EQ(Names(window->Session().kbmMain()), (std::vector<std::string>{"abc", "longername"}));
+    EXPECT_EQ(window->Grids().GridForTab(kTabMatch)->Header->sortIndicatorSection(), 3);
+    EXPECT_EQ(window->Grids().GridForTab(kTabMatch)->View->model()->index(0, 0).data().toString(),
+              "abc");
 }
 
 TEST_F(TGridsWindow, FilterRowFiltersTheTableAndTheStatusPaneFollows) {
     WriteFullList(Sample());
     Start();
-    window->PageControl1->setCurrentIndex(1);
-    TDomainGrid* grid = window->cxGrid1;
+    Part<QTabWidget>(*window, "PageControl1")->setCurrentIndex(1);
+    TDomainGrid* grid = window->Grids().GridForTab(kTabFull);
     EXPECT_EQ(Status(), "Found 5 domains");
     QTest::keyClicks(grid->Header->FilterEditor(0), "*SHOP*");
     EXPECT_EQ(Status(), "Found 2 domains");
-    EXPECT_EQ(Names(window->kbmMemTable1()), (std::vector<std::string>{"shopnow", "myshop"}));
+    EXPECT_EQ(Names(window->Session().kbmMemTable1()),
+              (std::vector<std::string>{"shopnow", "myshop"}));
     EXPECT_FALSE(grid->FilterPanel->isHidden());
     EXPECT_EQ(grid->FilterPanelText->text(), "Domain name contains \"SHOP\"");
 
@@ -244,7 +268,7 @@ TEST_F(TGridsWindow, FilterRowFiltersTheTableAndTheStatusPaneFollows) {
     // A size text that is no condition is marked and leaves the filter as it was.
     grid->Header->FilterEditor(3)->setText(">x");
     EXPECT_TRUE(grid->Header->FilterEditor(3)->property("filterError").toBool());
-    EXPECT_EQ(window->kbmMemTable1().RecordCount(), 1u);
+    EXPECT_EQ(window->Session().kbmMemTable1().RecordCount(), 1u);
 
     QTest::mouseClick(grid->btnClearFilter, Qt::LeftButton);
     EXPECT_EQ(Status(), "Found 5 domains");
@@ -253,26 +277,26 @@ TEST_F(TGridsWindow, FilterRowFiltersTheTableAndTheStatusPaneFollows) {
     EXPECT_FALSE(grid->Header->FilterEditor(3)->property("filterError").toBool());
     // Saving while filtered still writes every record.
     grid->SetColumnFilter(1, "com");
-    window->Lists->SaveDomainLists();
+    window->Session().Lists().SaveDomainLists();
     EXPECT_EQ(FileRecords(home.DataFolder() + "dlist.dat").size(), 5u);
 }
 
 TEST_F(TGridsWindow, ClearGridFilterEmptiesTheEditorsToo) {
     WriteFullList(Sample());
     Start();
-    window->cxGrid1->SetColumnFilter(1, "net");
-    ASSERT_EQ(window->kbmMemTable1().RecordCount(), 1u);
-    window->ClearGridFilter(1);
-    EXPECT_EQ(window->kbmMemTable1().RecordCount(), 5u);
-    EXPECT_FALSE(window->kbmMemTable1().Filtered());
-    EXPECT_TRUE(window->cxGrid1->Header->FilterEditor(1)->text().isEmpty());
-    EXPECT_TRUE(window->cxGrid1->Filter().Empty());
+    window->Grids().GridForTab(kTabFull)->SetColumnFilter(1, "net");
+    ASSERT_EQ(window->Session().kbmMemTable1().RecordCount(), 1u);
+    window->Grids().ClearGridFilter(1);
+    EXPECT_EQ(window->Session().kbmMemTable1().RecordCount(), 5u);
+    EXPECT_FALSE(window->Session().kbmMemTable1().Filtered());
+    EXPECT_TRUE(window->Grids().GridForTab(kTabFull)->Header->FilterEditor(1)->text().isEmpty());
+    EXPECT_TRUE(window->Grids().GridForTab(kTabFull)->Filter().Empty());
 }
 
 TEST_F(TGridsWindow, PickListOffersEachValueWithItsCount) {
     WriteFullList(Sample());
     Start();
-    TDomainGrid* grid = window->cxGrid1;
+    TDomainGrid* grid = window->Grids().GridForTab(kTabFull);
     const auto values = grid->PickList(1);
     ASSERT_TRUE(values);
     EXPECT_EQ(*values, (TDistinctValues{{"com", 2}, {"info", 1}, {"net", 1}, {"org", 1}}));
@@ -281,11 +305,12 @@ TEST_F(TGridsWindow, PickListOffersEachValueWithItsCount) {
 TEST_F(TGridsWindow, FocusedRowIsTheTablesCurrentRecordBothWays) {
     WriteFullList(Sample());
     Start();
-    window->PageControl1->setCurrentIndex(1);  // the page buttons need a laid-out grid
-    TDomainGrid* grid = window->cxGrid1;
+    Part<QTabWidget>(*window, "PageControl1")
+        ->setCurrentIndex(1);  // the page buttons need a laid-out grid
+    TDomainGrid* grid = window->Grids().GridForTab(kTabFull);
     Focus(grid, 2);
-    EXPECT_EQ(window->kbmMemTable1().RecNo(), 2u);
-    window->kbmMemTable1().MoveTo(4);
+    EXPECT_EQ(window->Session().kbmMemTable1().RecNo(), 2u);
+    window->Session().kbmMemTable1().MoveTo(4);
     EXPECT_EQ(grid->View->currentIndex().row(), 4);
     struct TCase {
         TGridNavigator::TButton button;
@@ -296,7 +321,7 @@ TEST_F(TGridsWindow, FocusedRowIsTheTablesCurrentRecordBothWays) {
                            {TGridNavigator::nbNextPage, 4}, {TGridNavigator::nbPriorPage, 0}};
     for (const TCase& c : cases) {
         grid->Navigator->Button(c.button)->click();
-        EXPECT_EQ(window->kbmMemTable1().RecNo(), c.expected) << c.button;
+        EXPECT_EQ(window->Session().kbmMemTable1().RecNo(), c.expected) << c.button;
         EXPECT_EQ(grid->View->currentIndex().row(), static_cast<int>(c.expected));
     }
     EXPECT_FALSE(grid->Navigator->Button(TGridNavigator::nbPrior)->isEnabled());
@@ -305,60 +330,62 @@ TEST_F(TGridsWindow, FocusedRowIsTheTablesCurrentRecordBothWays) {
 TEST_F(TGridsWindow, AddToDraftsCopiesTheFocusedVisibleRowAndWritesTheFile) {
     WriteFullList(Sample());
     Start();
-    window->PageControl1->setCurrentIndex(1);
-    window->cxGrid1->SetColumnFilter(0, "*shop*");
-    Focus(window->cxGrid1, 1);  // "myshop"
+    Part<QTabWidget>(*window, "PageControl1")->setCurrentIndex(1);
+    window->Grids().GridForTab(kTabFull)->SetColumnFilter(0, "*shop*");
+    Focus(window->Grids().GridForTab(kTabFull), 1);  // "myshop"
     EXPECT_EQ(Status(), "Found 2 domains");
-    window->Addtodrafts1->trigger();
-    window->Addtodrafts1->trigger();  // no duplicate test
+    Part<QAction>(*window, "Addtodrafts1")->trigger();
+    Part<QAction>(*window, "Addtodrafts1")->trigger();  // no duplicate test
     const TDomainRecord myshop{"myshop", "org", "10/05/2023", 6};
     EXPECT_EQ(FileRecords(DraftFile()), (std::vector<TDomainRecord>{myshop, myshop}));
     EXPECT_EQ(Status(), "Found 2 domains");  // the status pane is not refreshed
-    window->PageControl1->setCurrentIndex(2);
+    Part<QTabWidget>(*window, "PageControl1")->setCurrentIndex(2);
     EXPECT_EQ(Status(), "Found 2 domains");
-    EXPECT_EQ(window->cxGrid2->View->model()->rowCount(), 2);
+    EXPECT_EQ(window->Grids().GridForTab(kTabDrafts)->View->model()->rowCount(), 2);
     EXPECT_TRUE(prompts->shown.isEmpty());
     Restart();
-    EXPECT_EQ(window->kbmDraft().RecordCount(), 2u);
+    EXPECT_EQ(window->Session().kbmDraft().RecordCount(), 2u);
 }
 
 TEST_F(TGridsWindow, AddToDraftsWithNothingToAddWritesNothing) {
     WriteFullList(Sample());
     Start();
-    window->PageControl1->setCurrentIndex(0);  // the match list is empty
-    window->Addtodrafts1->trigger();
-    window->PageControl1->setCurrentIndex(1);
-    window->cxGrid1->SetColumnFilter(0, "nothing*");
-    window->Addtodrafts1->trigger();
-    window->PageControl1->setCurrentIndex(2);  // the drafts tab adds nothing to itself
-    window->AddCurrentToDrafts(2);
-    EXPECT_EQ(window->kbmDraft().RecordCount(), 0u);
+    Part<QTabWidget>(*window, "PageControl1")->setCurrentIndex(0);  // the match list is empty
+    Part<QAction>(*window, "Addtodrafts1")->trigger();
+    Part<QTabWidget>(*window, "PageControl1")->setCurrentIndex(1);
+    window->Grids().GridForTab(kTabFull)->SetColumnFilter(0, "nothing*");
+    Part<QAction>(*window, "Addtodrafts1")->trigger();
+    Part<QTabWidget>(*window, "PageControl1")
+        ->setCurrentIndex(2);  // the drafts tab adds nothing to itself
+    window->Grids().AddCurrentToDrafts(2);
+    EXPECT_EQ(window->Session().kbmDraft().RecordCount(), 0u);
     EXPECT_FALSE(std::filesystem::exists(DraftFile()));
 }
 
 TEST_F(TGridsWindow, AFocusedGroupRowAddsNothing) {
     WriteMatchList(Sample());
     Start();
-    TDomainGrid* grid = window->grid1;
+    TDomainGrid* grid = window->Grids().GridForTab(kTabMatch);
     grid->GroupBy(1);
     ASSERT_TRUE(grid->GroupView);
     EXPECT_EQ(grid->ActiveView(), grid->GroupView);
     EXPECT_EQ(grid->GroupView->model()->rowCount(), 4);
     grid->GroupView->setCurrentIndex(grid->GroupView->model()->index(0, 0));
     EXPECT_TRUE(grid->GroupRowFocused());
-    window->AddCurrentToDrafts(0);
-    EXPECT_EQ(window->kbmDraft().RecordCount(), 0u);
+    window->Grids().AddCurrentToDrafts(0);
+    EXPECT_EQ(window->Session().kbmDraft().RecordCount(), 0u);
     // A record under a group is the table's current record.
     const QModelIndex com = grid->GroupView->model()->index(0, 0);
     grid->GroupView->setCurrentIndex(grid->GroupView->model()->index(1, 0, com));
-    EXPECT_EQ(window->kbmMain().RecNo(), 3u);  // "bo", the second "com"
-    window->AddCurrentToDrafts(0);
-    ASSERT_EQ(window->kbmDraft().RecordCount(), 1u);
-    EXPECT_EQ(window->kbmDraft().TextOf(window->kbmDraft().RecordAtRow(0), TDomainField::Domain),
+    EXPECT_EQ(window->Session().kbmMain().RecNo(), 3u);  // "bo", the second "com"
+    window->Grids().AddCurrentToDrafts(0);
+    ASSERT_EQ(window->Session().kbmDraft().RecordCount(), 1u);
+    EXPECT_EQ(window->Session().kbmDraft().TextOf(window->Session().kbmDraft().RecordAtRow(0),
+                                                  TDomainField::Domain),
               "bo");
     grid->Ungroup();
     EXPECT_EQ(grid->ActiveView(), grid->View);
-    EXPECT_EQ(Names(window->kbmMain()),
+    EXPECT_EQ(Names(window->Session().kbmMain()),
               (std::vector<std::string>{"shopnow", "cars", "myshop", "bo", "tenletters"}));
 }
 
@@ -366,54 +393,54 @@ TEST_F(TGridsWindow, AFailingDraftWriteIsShownAndTheDraftStaysInMemory) {
     WriteFullList(Sample());
     std::filesystem::create_directories(DraftFile());  // draft.dat cannot be replaced
     Start();
-    window->PageControl1->setCurrentIndex(1);
-    window->Addtodrafts1->trigger();
+    Part<QTabWidget>(*window, "PageControl1")->setCurrentIndex(1);
+    Part<QAction>(*window, "Addtodrafts1")->trigger();
     ASSERT_EQ(prompts->shown.size(), 1);
     EXPECT_TRUE(prompts->shown[0].startsWith("error: ")) << prompts->shown[0].toStdString();
-    EXPECT_EQ(window->kbmDraft().RecordCount(), 1u);
+    EXPECT_EQ(window->Session().kbmDraft().RecordCount(), 1u);
 }
 
 TEST_F(TGridsWindow, DeletingDraftsRewritesTheFileAndKeyboardDeleteAsks) {
     WriteFullList(Sample());
     Start();
-    window->PageControl1->setCurrentIndex(1);
+    Part<QTabWidget>(*window, "PageControl1")->setCurrentIndex(1);
     for (int row : {0, 1, 2}) {
-        Focus(window->cxGrid1, row);
-        window->Addtodrafts1->trigger();
+        Focus(window->Grids().GridForTab(kTabFull), row);
+        Part<QAction>(*window, "Addtodrafts1")->trigger();
     }
-    window->PageControl1->setCurrentIndex(2);
-    TDomainGrid* drafts = window->cxGrid2;
+    Part<QTabWidget>(*window, "PageControl1")->setCurrentIndex(2);
+    TDomainGrid* drafts = window->Grids().GridForTab(kTabDrafts);
     Focus(drafts, 1);  // "cars"
     drafts->View->setFocus();
     prompts->confirmAnswers = {false};
     window->activateWindow();
     QTest::keyClick(drafts->View, Qt::Key_Delete);
-    EXPECT_EQ(window->kbmDraft().RecordCount(), 3u);
+    EXPECT_EQ(window->Session().kbmDraft().RecordCount(), 3u);
     prompts->confirmAnswers = {true};
     drafts->DeleteAction->trigger();
     EXPECT_EQ(prompts->shown.size(), 2);
-    EXPECT_EQ(Names(window->kbmDraft()), (std::vector<std::string>{"shopnow", "myshop"}));
+    EXPECT_EQ(Names(window->Session().kbmDraft()), (std::vector<std::string>{"shopnow", "myshop"}));
     EXPECT_EQ(Status(), "Found 3 domains");  // deleting a draft does not recount
     Focus(drafts, 0);
     drafts->Navigator->Button(TGridNavigator::nbDelete)->click();
     EXPECT_EQ(prompts->shown.size(), 2);  // the navigator's delete does not ask
     Restart();
-    EXPECT_EQ(Names(window->kbmDraft()), (std::vector<std::string>{"myshop"}));
+    EXPECT_EQ(Names(window->Session().kbmDraft()), (std::vector<std::string>{"myshop"}));
 }
 
 TEST_F(TGridsWindow, DraftGridSortsItsDisplayOnlyAndItsFilterCounts) {
     Start();
-    for (const auto& r : Sample()) window->kbmDraft().AppendRecord(r);
-    window->PageControl1->setCurrentIndex(2);
-    TDomainGrid* drafts = window->cxGrid2;
+    for (const auto& r : Sample()) window->Session().kbmDraft().AppendRecord(r);
+    Part<QTabWidget>(*window, "PageControl1")->setCurrentIndex(2);
+    TDomainGrid* drafts = window->Grids().GridForTab(kTabDrafts);
     ClickHeader(drafts, 3);
     EXPECT_EQ(drafts->View->model()->index(0, 0).data().toString(), "bo");
     EXPECT_EQ(drafts->View->model()->index(4, 0).data().toString(), "tenletters");
-    EXPECT_EQ(Names(window->kbmDraft()),
+    EXPECT_EQ(Names(window->Session().kbmDraft()),
               (std::vector<std::string>{"shopnow", "cars", "myshop", "bo", "tenletters"}));
     // The focused display row is the table's record whatever the display order.
     Focus(drafts, 0);
-    EXPECT_EQ(window->kbmDraft().RecNo(), 3u);
+    EXPECT_EQ(window->Session().kbmDraft().RecNo(), 3u);
     drafts->SetColumnFilter(1, "com");
     EXPECT_EQ(Status(), "Found 2 domains");
     EXPECT_EQ(drafts->View->model()->rowCount(), 2);

@@ -11,17 +11,22 @@
 #include <memory>
 
 #include "app/TDomainGrid.h"
+#include "app/TGridsController.h"
 #include "app/TGroupByBox.h"
 #include "app/TSkins.h"
 #include "app/mainU.h"
 #include "domains/TDomainListFile.h"
 #include "support/TTempDir.h"
 #include "support/qt/TScriptedPrompts.h"
+#include "support/qt/TWindowParts.h"
 #include "util/TRegistry.h"
 #include "util/TSettingsStore.h"
 
 namespace norvale {
 namespace {
+
+using test::FindPart;
+using test::Part;
 
 using test::TIsolatedHome;
 using test::TScriptedPromptsScope;
@@ -48,23 +53,25 @@ protected:
         QApplication::processEvents();
     }
     QAction* Item(int position) const {
-        return QList<QAction*>{window->None1, window->SK1, window->SK2, window->SK3,
-                               window->SK4}[position];
+        return QList<QAction*>{Part<QAction>(*window, "None1"), Part<QAction>(*window, "SK1"),
+                               Part<QAction>(*window, "SK2"), Part<QAction>(*window, "SK3"),
+                               Part<QAction>(*window, "SK4")}[position];
     }
     // The state a skin at menu position leaves the window in.
     void ExpectSkin(int position) {
         for (int p = 0; p < 5; ++p) EXPECT_EQ(Item(p)->isChecked(), p == position) << p;
         EXPECT_EQ(Stored(), position);
-        const QString bitmap = window->grid1->GroupBox->BackgroundBitmap();
+        const QString bitmap = window->Grids().GridForTab(kTabMatch)->GroupBox->BackgroundBitmap();
         if (position == 0) {
             EXPECT_TRUE(window->styleSheet().isEmpty());
             EXPECT_TRUE(bitmap.isEmpty());
-            EXPECT_EQ(window->TB->styleSheet(), window->TBThemeStyleSheet);
+            EXPECT_EQ(Part<QToolBar>(*window, "TB")->styleSheet(),
+                      window->Grids().TBThemeStyleSheet());
         } else {
             EXPECT_EQ(window->styleSheet(), TSkins::StyleSheet(position - 1));
             EXPECT_EQ(bitmap, TSkins::ToolbarBitmap(position - 1));
             EXPECT_FALSE(QImage(bitmap).isNull()) << bitmap.toStdString();
-            EXPECT_TRUE(window->TB->styleSheet().isEmpty());
+            EXPECT_TRUE(Part<QToolBar>(*window, "TB")->styleSheet().isEmpty());
         }
     }
 
@@ -102,11 +109,11 @@ TEST_F(TSkinsWindow, StoredValueDecidesTheSkinAtStart) {
 TEST_F(TSkinsWindow, MenuChoiceAppliesAtOnceAndAtTheNextStart) {
     Start();
     ExpectSkin(1);
-    window->SK3->trigger();  // "Mac"
+    Part<QAction>(*window, "SK3")->trigger();  // "Mac"
     ExpectSkin(3);
-    window->None1->trigger();
+    Part<QAction>(*window, "None1")->trigger();
     ExpectSkin(0);
-    window->SK3->trigger();
+    Part<QAction>(*window, "SK3")->trigger();
     window.reset();
     Start();
     ExpectSkin(3);
@@ -122,7 +129,7 @@ TEST_F(TSkinsWindow, EverySkinLooksItsOwn) {
         table.AppendRecord("example" + std::to_string(i), i % 3 ? "com" : "net", "12/01/2024", 8);
     TDomainListFile::Save(table, home.DataFolder() + "mlist.dat");
     Start();
-    window->grid1->GroupBy(1);
+    window->Grids().GridForTab(kTabMatch)->GroupBy(1);
     std::vector<QImage> shots;
     const char* dir = std::getenv("NORVALE_SCREENSHOT_DIR");  // to look at them by hand
     for (int position = 0; position < 5; ++position) {

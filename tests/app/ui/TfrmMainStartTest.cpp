@@ -13,10 +13,14 @@
 #include "domains/TDomainListFile.h"
 #include "support/TTempDir.h"
 #include "support/qt/TScriptedPrompts.h"
+#include "support/qt/TWindowParts.h"
 #include "util/TFileIO.h"
 
 namespace norvale {
 namespace {
+
+using test::FindPart;
+using test::Part;
 
 using test::TIsolatedHome;
 using test::TScriptedPromptsScope;
@@ -39,17 +43,18 @@ TEST(TfrmMainStartTest, FirstStartCreatesTheFoldersAndOpensEmpty) {
     TfrmMain window;
     EXPECT_TRUE(DirectoryExists(home.DataFolder()));
     EXPECT_TRUE(DirectoryExists(home.DataFolder() + "sets"));
-    EXPECT_EQ(window.DataFolder(), home.DataFolder());
-    EXPECT_EQ(window.RzStatusPane1->text().toStdString(), "Found");
+    EXPECT_EQ(window.Session().DataFolder(), home.DataFolder());
+    EXPECT_EQ(Part<QLabel>(window, "RzStatusPane1")->text().toStdString(), "Found");
 
     window.show();
     Settle();
     EXPECT_EQ(window.windowTitle().toStdString(), "Norvale v1.0");
     EXPECT_EQ(window.size(), QSize(850, 640));
     EXPECT_EQ(window.minimumSize(), QSize(800, 600));
-    EXPECT_EQ(window.PageControl1->currentIndex(), 0);
-    EXPECT_EQ(window.RzStatusPane1->text().toStdString(), "Found 0 domains");
-    for (int tab = 0; tab < 3; ++tab) EXPECT_TRUE(window.Lists->ForTab(tab).Active()) << tab;
+    EXPECT_EQ(Part<QTabWidget>(window, "PageControl1")->currentIndex(), 0);
+    EXPECT_EQ(Part<QLabel>(window, "RzStatusPane1")->text().toStdString(), "Found 0 domains");
+    for (int tab = 0; tab < 3; ++tab)
+        EXPECT_TRUE(window.Session().Lists().ForTab(tab).Active()) << tab;
     EXPECT_TRUE(prompts->shown.isEmpty()) << prompts->shown.join("\n").toStdString();
     window.close();
 }
@@ -63,8 +68,8 @@ TEST(TfrmMainStartTest, CloseRequestsWaitForTheHourglass) {
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     EXPECT_FALSE(window.close());  // the close box
-    window.Exit1->trigger();
-    window.btnExit->click();
+    Part<QAction>(window, "Exit1")->trigger();
+    Part<QToolButton>(window, "btnExit")->click();
     Settle();
     EXPECT_TRUE(window.isVisible());
     QApplication::restoreOverrideCursor();
@@ -83,9 +88,9 @@ TEST(TfrmMainStartTest, ExitAndTheToolbarButtonCloseLikeTheCloseBox) {
         window.show();
         Settle();
         if (way == 0) {
-            window.Exit1->trigger();
+            Part<QAction>(window, "Exit1")->trigger();
         } else {
-            window.btnExit->click();
+            Part<QToolButton>(window, "btnExit")->click();
         }
         Settle();
         EXPECT_FALSE(window.isVisible()) << way;
@@ -116,11 +121,11 @@ TEST(TfrmMainStartTest, DamagedListAtStartIsReportedAndTheOtherListsLoad) {
     EXPECT_THAT(prompts->shown[0].toStdString(), HasSubstr(folder.FilePath("dlist.dat")));
 
     EXPECT_TRUE(window.isVisible());
-    EXPECT_TRUE(window.kbmMemTable1().Active());
-    EXPECT_EQ(window.kbmMemTable1().TotalRecordCount(), 0u);
-    EXPECT_EQ(window.kbmMain().TotalRecordCount(), 2u);
-    EXPECT_EQ(window.kbmDraft().TotalRecordCount(), 1u);
-    EXPECT_EQ(window.RzStatusPane1->text().toStdString(), "Found 2 domains");
+    EXPECT_TRUE(window.Session().kbmMemTable1().Active());
+    EXPECT_EQ(window.Session().kbmMemTable1().TotalRecordCount(), 0u);
+    EXPECT_EQ(window.Session().kbmMain().TotalRecordCount(), 2u);
+    EXPECT_EQ(window.Session().kbmDraft().TotalRecordCount(), 1u);
+    EXPECT_EQ(Part<QLabel>(window, "RzStatusPane1")->text().toStdString(), "Found 2 domains");
     EXPECT_FALSE(FileExists(folder.FilePath("dlist.dat")));  // kept aside, not lost
     window.close();
 }

@@ -9,14 +9,19 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include "app/TOutputController.h"
 #include "app/mainU.h"
 #include "output/ui/exportU.h"
 #include "support/TTempDir.h"
 #include "support/qt/TModalDriver.h"
 #include "support/qt/TScriptedPrompts.h"
+#include "support/qt/TWindowParts.h"
 
 namespace norvale {
 namespace {
+
+using test::FindPart;
+using test::Part;
 
 using test::TIsolatedHome;
 using test::TScriptedPromptsScope;
@@ -145,24 +150,24 @@ protected:
 };
 
 TEST_F(TExportCommandTest, ExportsTheActiveTabsListAsTheGridShowsIt) {
-    TDomainTable& full = main->kbmMemTable1();
+    TDomainTable& full = main->Session().kbmMemTable1();
     Fill(full);
     full.AppendRecord("bravo", "org", "12/27/2026", 5);
-    Fill(main->kbmMain());  // another list, which must not come out
+    Fill(main->Session().kbmMain());  // another list, which must not come out
     full.SortOn(TDomainField::Domain);
     full.SetFilter([](const TDomainTable& t, TDomainTable::TRecordId id) {
         return t.TextOf(id, TDomainField::Dom) != "net";
     });
     full.MoveTo(2);
-    main->PageControl1->setCurrentIndex(1);
+    Part<QTabWidget>(*main, "PageControl1")->setCurrentIndex(1);
 
     prompts->fileAnswers = {QString::fromStdString(out.File("full.txt"))};
     WhenModal<TfrmExport>([](TfrmExport* dialog) { dialog->bExport->click(); });
-    main->SaveAs1->trigger();
+    Part<QAction>(*main, "SaveAs1")->trigger();
     EXPECT_EQ(out.Read("full.txt"),
               "alpha.co.uk,12/25/2026,5\r\nbravo.org,12/27/2026,5\r\nzulu.com,12/24/2026,4\r\n");
     EXPECT_EQ(full.RecNo(), 2u) << "the cursor is where it was";
-    EXPECT_FALSE(main->frmExport);
+    EXPECT_FALSE(main->Output().ExportDialog());
 }
 
 TEST_F(TExportCommandTest, EveryExportStartsWithTheDefaultSettings) {
@@ -172,14 +177,14 @@ TEST_F(TExportCommandTest, EveryExportStartsWithTheDefaultSettings) {
         dialog->edDelim->setText(";");
         dialog->bCancel->click();
     });
-    main->SaveAs1->trigger();
+    Part<QAction>(*main, "SaveAs1")->trigger();
     WhenModal<TfrmExport>([](TfrmExport* dialog) {
         EXPECT_TRUE(dialog->CheckBox2->isChecked());
         EXPECT_TRUE(dialog->CheckBox3->isChecked());
         EXPECT_EQ(dialog->edDelim->text(), ",");
         dialog->bCancel->click();
     });
-    main->SaveAs1->trigger();
+    Part<QAction>(*main, "SaveAs1")->trigger();
     EXPECT_TRUE(prompts->shown.isEmpty());
 }
 

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/TOutputController.h"
 #include "app/mainU.h"
 #include "domains/TDomainListFile.h"
 #include "output/ui/repdraftsU.h"
@@ -21,11 +22,15 @@
 #include "support/TPdfWords.h"
 #include "support/TTempDir.h"
 #include "support/qt/TScriptedPrompts.h"
+#include "support/qt/TWindowParts.h"
 #include "util/ENorvaleError.h"
 #include "util/TFileIO.h"
 
 namespace norvale {
 namespace {
+
+using test::FindPart;
+using test::Part;
 
 using test::ReadPdfWords;
 using test::TIsolatedHome;
@@ -98,8 +103,8 @@ TEST_F(TReportFormsTest, PreviewShowsTheActiveTabsListInAFormMadeOnceAndKept) {
     } cases[] = {{kTabMatch, "Report", 1}, {kTabFull, "Report Full", 3}, {kTabDrafts, "Drafts", 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.caption);
-        window->PageControl1->setCurrentIndex(c.tab);
-        TDomainTable& table = window->Lists->ForTab(c.tab);
+        Part<QTabWidget>(*window, "PageControl1")->setCurrentIndex(c.tab);
+        TDomainTable& table = window->Session().Lists().ForTab(c.tab);
         int pages = 0;
         bool suspended = false;
         QString title;
@@ -108,41 +113,42 @@ TEST_F(TReportFormsTest, PreviewShowsTheActiveTabsListInAFormMadeOnceAndKept) {
             title = dialog.windowTitle();
             pages = PreviewPages(dialog);
         };
-        ASSERT_TRUE(window->BtnPrintPreview->isEnabled());
-        window->BtnPrintPreview->click();
+        ASSERT_TRUE(Part<QToolButton>(*window, "BtnPrintPreview")->isEnabled());
+        Part<QToolButton>(*window, "BtnPrintPreview")->click();
         EXPECT_EQ(pages, c.pages);
         EXPECT_TRUE(suspended);
         EXPECT_FALSE(table.ControlsDisabled());
         EXPECT_EQ(title, c.caption);
 
-        TfrmReport* form = &window->ReportForm(c.tab);
+        TfrmReport* form = &window->Output().ReportForm(c.tab);
         EXPECT_EQ(&form->Table(), &table);
         EXPECT_EQ(form->windowTitle(), c.caption);
         EXPECT_FALSE(form->isVisible());
         // The menu twin runs the same command on the same, kept form.
         pages = 0;
-        window->ProntPreview1->trigger();
+        Part<QAction>(*window, "ProntPreview1")->trigger();
         EXPECT_EQ(pages, c.pages);
-        EXPECT_EQ(&window->ReportForm(c.tab), form);
+        EXPECT_EQ(&window->Output().ReportForm(c.tab), form);
     }
-    EXPECT_NE(dynamic_cast<TfrmReportFull*>(window->frmReportFull), nullptr);
-    EXPECT_NE(dynamic_cast<TfrmRepDrafts*>(window->frmRepDrafts), nullptr);
+    EXPECT_NE(dynamic_cast<TfrmReportFull*>(&window->Output().ReportForm(kTabFull)), nullptr);
+    EXPECT_NE(dynamic_cast<TfrmRepDrafts*>(&window->Output().ReportForm(kTabDrafts)), nullptr);
     EXPECT_EQ(dialogs->previews, 6);
     EXPECT_TRUE(prompts->shown.isEmpty()) << prompts->shown.join("\n").toStdString();
 
     // A long run turns the commands off.
-    window->BeginLongRun();
-    EXPECT_FALSE(window->BtnPrintPreview->isEnabled());
-    EXPECT_FALSE(window->Print1->isEnabled());
-    window->EndLongRun();
-    EXPECT_TRUE(window->BtnPrint->isEnabled());
+    {
+        const TSession::TLongRun run(window->Session());
+        EXPECT_FALSE(Part<QToolButton>(*window, "BtnPrintPreview")->isEnabled());
+        EXPECT_FALSE(Part<QAction>(*window, "Print1")->isEnabled());
+    }
+    EXPECT_TRUE(Part<QToolButton>(*window, "BtnPrint")->isEnabled());
 }
 
 // The preview reads the list in the grid's order and through its filter, and the
 // grid's current row stays where it was.
 TEST_F(TReportFormsTest, PreviewPaintsTheListInItsSortAndFilter) {
-    window->PageControl1->setCurrentIndex(kTabFull);
-    TDomainTable& table = window->kbmMemTable1();
+    Part<QTabWidget>(*window, "PageControl1")->setCurrentIndex(kTabFull);
+    TDomainTable& table = window->Session().kbmMemTable1();
     table.SortOn(TDomainField::Size);
     table.SetFilter([](const TDomainTable& t, TDomainTable::TRecordId id) {
         return t.TextOf(id, TDomainField::Dom) == "net";
@@ -155,7 +161,7 @@ TEST_F(TReportFormsTest, PreviewPaintsTheListInItsSortAndFilter) {
         printer.setOutputFileName(QString::fromStdString(pdf));
         emit dialog.paintRequested(&printer);
     };
-    window->BtnPrintPreview->click();
+    Part<QToolButton>(*window, "BtnPrintPreview")->click();
     EXPECT_EQ(table.RecNo(), 5u);
 
     const auto pages = ReadPdfWords(pdf);
@@ -176,11 +182,11 @@ TEST_F(TReportFormsTest, PreviewPaintsTheListInItsSortAndFilter) {
 }
 
 TEST_F(TReportFormsTest, PrintHandsPrinterCopiesAndOrientationToTheReport) {
-    window->PageControl1->setCurrentIndex(kTabFull);
+    Part<QTabWidget>(*window, "PageControl1")->setCurrentIndex(kTabFull);
     const std::string pdf = home.Dir().File("printed.pdf");
     bool suspended = false;
     dialogs->onSetup = [&](QPrintDialog& dialog) {
-        suspended = window->kbmMemTable1().ControlsDisabled();
+        suspended = window->Session().kbmMemTable1().ControlsDisabled();
         QPrinter* chosen = dialog.printer();
         chosen->setOutputFormat(QPrinter::PdfFormat);
         chosen->setOutputFileName(QString::fromStdString(pdf));
@@ -188,12 +194,12 @@ TEST_F(TReportFormsTest, PrintHandsPrinterCopiesAndOrientationToTheReport) {
         chosen->setPageOrientation(QPageLayout::Landscape);
         return true;
     };
-    window->Print1->trigger();
+    Part<QAction>(*window, "Print1")->trigger();
     EXPECT_TRUE(prompts->shown.isEmpty()) << prompts->shown.join("\n").toStdString();
     EXPECT_TRUE(suspended);
-    EXPECT_FALSE(window->kbmMemTable1().ControlsDisabled());
+    EXPECT_FALSE(window->Session().kbmMemTable1().ControlsDisabled());
 
-    const QPrinter& settings = window->ReportForm(kTabFull).Printer();
+    const QPrinter& settings = window->Output().ReportForm(kTabFull).Printer();
     EXPECT_EQ(settings.copyCount(), 2);
     EXPECT_EQ(settings.pageLayout().orientation(), QPageLayout::Landscape);
     EXPECT_EQ(settings.outputFileName().toStdString(), pdf);
@@ -209,27 +215,27 @@ TEST_F(TReportFormsTest, PrintHandsPrinterCopiesAndOrientationToTheReport) {
     EXPECT_NE(pages[3].Find("4"), nullptr);
     EXPECT_NE(pages[3].Find("full1116"), nullptr);
     // The match list's form has its own, untouched settings.
-    EXPECT_EQ(window->ReportForm(kTabMatch).Printer().copyCount(), 1);
+    EXPECT_EQ(window->Output().ReportForm(kTabMatch).Printer().copyCount(), 1);
 }
 
 TEST_F(TReportFormsTest, CancelPrintsNothingAndReleasesTheGrid) {
-    window->PageControl1->setCurrentIndex(kTabDrafts);
+    Part<QTabWidget>(*window, "PageControl1")->setCurrentIndex(kTabDrafts);
     const std::string pdf = home.Dir().File("cancelled.pdf");
     dialogs->onSetup = [&](QPrintDialog& dialog) {
         dialog.printer()->setOutputFormat(QPrinter::PdfFormat);
         dialog.printer()->setOutputFileName(QString::fromStdString(pdf));
         return false;
     };
-    window->BtnPrint->click();
+    Part<QToolButton>(*window, "BtnPrint")->click();
     EXPECT_EQ(dialogs->setups, 1);
     EXPECT_FALSE(FileExists(pdf));
-    EXPECT_TRUE(window->ReportForm(kTabDrafts).Printer().outputFileName().isEmpty());
-    EXPECT_FALSE(window->kbmDraft().ControlsDisabled());
+    EXPECT_TRUE(window->Output().ReportForm(kTabDrafts).Printer().outputFileName().isEmpty());
+    EXPECT_FALSE(window->Session().kbmDraft().ControlsDisabled());
     EXPECT_TRUE(prompts->shown.isEmpty());
 }
 
 TEST_F(TReportFormsTest, ErrorsAreReportedAndTheGridIsReleased) {
-    window->PageControl1->setCurrentIndex(kTabMatch);
+    Part<QTabWidget>(*window, "PageControl1")->setCurrentIndex(kTabMatch);
     // The printer cannot start: its file would go into a folder that does not exist.
     dialogs->onSetup = [&](QPrintDialog& dialog) {
         dialog.printer()->setOutputFormat(QPrinter::PdfFormat);
@@ -237,13 +243,13 @@ TEST_F(TReportFormsTest, ErrorsAreReportedAndTheGridIsReleased) {
             QString::fromStdString(home.Dir().File("no/such/folder/r.pdf")));
         return true;
     };
-    window->BtnPrint->click();
-    EXPECT_FALSE(window->kbmMain().ControlsDisabled());
+    Part<QToolButton>(*window, "BtnPrint")->click();
+    EXPECT_FALSE(window->Session().kbmMain().ControlsDisabled());
 
     // The preview window fails after the report has started.
     dialogs->onPreview = [](QPrintPreviewDialog&) { throw ENorvaleError("The preview broke."); };
-    window->BtnPrintPreview->click();
-    EXPECT_FALSE(window->kbmMain().ControlsDisabled());
+    Part<QToolButton>(*window, "BtnPrintPreview")->click();
+    EXPECT_FALSE(window->Session().kbmMain().ControlsDisabled());
 
     EXPECT_EQ(prompts->shown,
               QStringList({"error: Printing could not be started.", "error: The preview broke."}));

@@ -17,18 +17,24 @@
 #include <functional>
 #include <memory>
 
+#include "app/TRulesController.h"
+#include "app/TSetsController.h"
 #include "app/mainU.h"
 #include "rules/TRuleListFile.h"
 #include "rules/ui/TRuleEditor.h"
 #include "rules/ui/TRuleListView.h"
 #include "support/TTempDir.h"
 #include "support/qt/TScriptedPrompts.h"
+#include "support/qt/TWindowParts.h"
 #include "util/TFileIO.h"
 #include "util/TRegistry.h"
 #include "util/TSettingsStore.h"
 
 namespace norvale {
 namespace {
+
+using test::FindPart;
+using test::Part;
 
 using test::TIsolatedHome;
 using test::TScriptedPromptsScope;
@@ -53,10 +59,10 @@ protected:
         window = std::make_unique<TfrmMain>(TMainOptions{home.DataFolder(), home.SettingsFile()});
         return *window;
     }
-    TRuleEditor& Editor() { return *window->RuleEditor; }
+    TRuleEditor& Editor() { return *window->Rules().RuleEditor(); }
     std::string RulesFile() const { return home.DataFolder() + "rules.dat"; }
     TRuleList Saved(const std::string& path) { return LoadRuleList(path, false).rules; }
-    void Insert() { window->RzToolButton1->click(); }
+    void Insert() { Part<QToolButton>(*window, "RzToolButton1")->click(); }
 };
 
 struct TInsertCase {
@@ -125,10 +131,10 @@ TEST_F(RulesWindow, InsertTurnsTheEditorsControlsIntoCells) {
         SCOPED_TRACE(c.what);
         TIsolatedHome fresh;
         TfrmMain w(TMainOptions{fresh.DataFolder(), fresh.SettingsFile()});
-        c.set(*w.RuleEditor);
-        w.RzToolButton1->click();
+        c.set(*w.Rules().RuleEditor());
+        Part<QToolButton>(w, "RzToolButton1")->click();
         const TRule expected{c.caption, c.cells, true};
-        EXPECT_EQ(w.RuleListRows(), TRuleList{expected});
+        EXPECT_EQ(w.Session().Rules(), TRuleList{expected});
         EXPECT_EQ(LoadRuleList(fresh.DataFolder() + "rules.dat").rules, TRuleList{expected});
         EXPECT_TRUE(prompts->shown.isEmpty()) << prompts->shown.join("; ").toStdString();
     }
@@ -136,17 +142,18 @@ TEST_F(RulesWindow, InsertTurnsTheEditorsControlsIntoCells) {
 
 TEST_F(RulesWindow, EveryInsertEntryAppendsACheckedRuleAndSaves) {
     Open();
-    for (QAction* action : {window->Update1}) action->trigger();
-    window->BtnInsertRecord->click();
+    for (QAction* action : {Part<QAction>(*window, "Update1")}) action->trigger();
+    Part<QToolButton>(*window, "BtnInsertRecord")->click();
     Editor().bInsRule->click();
     QTest::keyClicks(Editor().edKeyword, "z");
     Insert();
-    const TRuleList rows = window->RuleListRows();
+    const TRuleList rows = window->Session().Rules();
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows.back().Caption, "*z*");
     for (const TRule& r : rows) EXPECT_TRUE(r.Checked);
     EXPECT_EQ(Saved(RulesFile()), rows);
-    EXPECT_EQ(window->LVChecked.ActiveKeywords(), (std::vector<std::string>{"", "", "", "z"}));
+    EXPECT_EQ(window->Session().ActiveRules().ActiveKeywords(),
+              (std::vector<std::string>{"", "", "", "z"}));
     // Values stay after an insert.
     EXPECT_EQ(Editor().edKeyword->text(), "z");
 }
@@ -206,35 +213,36 @@ TEST_F(RulesWindow, DeleteSelectsTheRowBeforeOrTheOneThatFollowed) {
     Open();
     const auto captions = [&] {
         std::string s;
-        for (const TRule& r : window->RuleListRows()) s += r.Caption;
+        for (const TRule& r : window->Session().Rules()) s += r.Caption;
         return s;
     };
-    window->RzToolButton2->click();
+    Part<QToolButton>(*window, "RzToolButton2")->click();
     EXPECT_EQ(prompts->shown,
               QStringList{"information:       Please select rule to delete.      "});
     EXPECT_EQ(captions(), "abcd");
 
-    window->LV->SelectRow(2);
-    window->DeleteRule1->trigger();
+    window->Rules().LV()->SelectRow(2);
+    Part<QAction>(*window, "DeleteRule1")->trigger();
     EXPECT_EQ(captions(), "abd");
-    EXPECT_EQ(window->LV->SelectedRow(), 1);
+    EXPECT_EQ(window->Rules().LV()->SelectedRow(), 1);
     EXPECT_EQ(Saved(RulesFile()).size(), 3u);
-    EXPECT_EQ(window->LVChecked.ActiveKeywords(), (std::vector<std::string>{"a", "d"}));
+    EXPECT_EQ(window->Session().ActiveRules().ActiveKeywords(),
+              (std::vector<std::string>{"a", "d"}));
 
-    window->LV->SelectRow(0);
-    window->LV->setFocus();
-    QTest::keyClick(window->LV, Qt::Key_Delete, Qt::ControlModifier);
+    window->Rules().LV()->SelectRow(0);
+    window->Rules().LV()->setFocus();
+    QTest::keyClick(window->Rules().LV(), Qt::Key_Delete, Qt::ControlModifier);
     EXPECT_EQ(captions(), "bd");
-    EXPECT_EQ(window->LV->SelectedRow(), 0) << "the row that is now first";
-    QTest::keyClick(window->LV, Qt::Key_Delete);  // without Ctrl nothing happens
+    EXPECT_EQ(window->Rules().LV()->SelectedRow(), 0) << "the row that is now first";
+    QTest::keyClick(window->Rules().LV(), Qt::Key_Delete);  // without Ctrl nothing happens
     EXPECT_EQ(captions(), "bd");
 
-    window->LV->SelectRow(0);
-    window->Deleteselected1->trigger();
-    window->LV->SelectRow(0);
-    window->BtnDeleteRecord->click();
+    window->Rules().LV()->SelectRow(0);
+    Part<QAction>(*window, "Deleteselected1")->trigger();
+    window->Rules().LV()->SelectRow(0);
+    Part<QToolButton>(*window, "BtnDeleteRecord")->click();
     EXPECT_EQ(captions(), "");
-    EXPECT_EQ(window->LV->SelectedRow(), -1);
+    EXPECT_EQ(window->Rules().LV()->SelectedRow(), -1);
     EXPECT_EQ(ReadWholeFile(RulesFile()), std::string("LISTVIEW01\x80"));
 }
 
@@ -243,21 +251,21 @@ TEST_F(RulesWindow, ClearAllAsksAndCheckAllSavesNothing) {
     Insert();
     Insert();
     const std::string before = ReadWholeFile(RulesFile());
-    window->Deselectall1->trigger();
-    for (const TRule& r : window->RuleListRows()) EXPECT_FALSE(r.Checked);
+    Part<QAction>(*window, "Deselectall1")->trigger();
+    for (const TRule& r : window->Session().Rules()) EXPECT_FALSE(r.Checked);
     EXPECT_EQ(ReadWholeFile(RulesFile()), before);
-    EXPECT_EQ(window->LVChecked.Rows().size(), 2u)
+    EXPECT_EQ(window->Session().ActiveRules().Rows().size(), 2u)
         << "the active rules wait for their next rebuild";
-    window->SelectAll1->trigger();
-    for (const TRule& r : window->RuleListRows()) EXPECT_TRUE(r.Checked);
+    Part<QAction>(*window, "SelectAll1")->trigger();
+    for (const TRule& r : window->Session().Rules()) EXPECT_TRUE(r.Checked);
 
-    window->ClearAll1->trigger();  // answered No
+    Part<QAction>(*window, "ClearAll1")->trigger();  // answered No
     EXPECT_EQ(prompts->shown, QStringList{"confirm: Delete all rules?"});
-    EXPECT_EQ(window->RuleListRows().size(), 2u);
+    EXPECT_EQ(window->Session().Rules().size(), 2u);
     EXPECT_EQ(ReadWholeFile(RulesFile()), before);
     prompts->confirmAnswers.push_back(true);
-    window->ClearAll1->trigger();
-    EXPECT_TRUE(window->RuleListRows().empty());
+    Part<QAction>(*window, "ClearAll1")->trigger();
+    EXPECT_TRUE(window->Session().Rules().empty());
     EXPECT_EQ(ReadWholeFile(RulesFile()), std::string("LISTVIEW01\x80"));
 }
 
@@ -269,7 +277,7 @@ TEST_F(RulesWindow, AFailedSaveIsReportedAndTheRuleStays) {
     EXPECT_TRUE(prompts->shown[0].startsWith("error: Cannot create file \"" +
                                              QString::fromStdString(RulesFile()) + "\". "))
         << prompts->shown[0].toStdString();
-    EXPECT_EQ(window->RuleListRows().size(), 1u);
+    EXPECT_EQ(window->Session().Rules().size(), 1u);
     std::filesystem::remove(RulesFile());
     Insert();
     EXPECT_EQ(Saved(RulesFile()).size(), 2u) << "the next save takes the earlier change along";
@@ -279,15 +287,15 @@ TEST_F(RulesWindow, WhileASetIsOpenChangesGoToItsFileAlsoAtClose) {
     Open();
     Insert();
     const std::string defaultSet = ReadWholeFile(RulesFile());
-    window->DefaultSetActive = false;
-    window->CurrentSetFile = "mine.set";
+    window->Session().SaveSetAs("mine");
+    window->Sets().OpenSetNamed("mine");
     const std::string setFile = home.DataFolder() + "sets/mine.set";
     Insert();
     EXPECT_EQ(Saved(setFile).size(), 2u);
-    window->LV->SelectRow(0);
-    window->RzToolButton2->click();
+    window->Rules().LV()->SelectRow(0);
+    Part<QToolButton>(*window, "RzToolButton2")->click();
     EXPECT_EQ(Saved(setFile).size(), 1u);
-    window->Deselectall1->trigger();
+    Part<QAction>(*window, "Deselectall1")->trigger();
     window->close();
     EXPECT_EQ(Saved(setFile), (TRuleList{TRule{"**", Cells("", "No", "No", "*"), false}}));
     EXPECT_EQ(ReadWholeFile(RulesFile()), defaultSet);
@@ -305,13 +313,13 @@ TEST_F(RulesWindow, StartUpLoadsRulesAndCheckMarksAndCloseStoresThem) {
     SaveRuleList(stored, RulesFile());
     Open();
     EXPECT_TRUE(window->StartupProblems().empty());
-    EXPECT_EQ(window->RuleListRows(), stored);
-    EXPECT_TRUE(window->DefaultSetActive);
-    EXPECT_EQ(window->LVChecked.ActiveKeywords(), std::vector<std::string>{"a"});
+    EXPECT_EQ(window->Session().Rules(), stored);
+    EXPECT_TRUE(window->Session().DefaultSetActive());
+    EXPECT_EQ(window->Session().ActiveRules().ActiveKeywords(), std::vector<std::string>{"a"});
     EXPECT_EQ(Editor().ExtensionChecks(), (std::array<bool, 10>{false, true, false, true, false,
                                                                 true, false, true, false, true}));
     // A check-box change has no handler; closing saves it.
-    window->LV->topLevelItem(1)->setCheckState(0, Qt::Checked);
+    window->Rules().LV()->topLevelItem(1)->setCheckState(0, Qt::Checked);
     window->close();
     EXPECT_TRUE(Saved(RulesFile())[1].Checked);
 }
@@ -324,7 +332,7 @@ TEST_F(RulesWindow, ADamagedRulesFileLoadsWhatItCanSilentlyAndIsKeptAside) {
     WriteFileAtomically(RulesFile(), bytes);
     Open();
     EXPECT_TRUE(window->StartupProblems().empty());
-    EXPECT_EQ(window->RuleListRows(), (TRuleList{TRule{"a*", {}, true}, TRule{"b", {}, true}}));
+    EXPECT_EQ(window->Session().Rules(), (TRuleList{TRule{"a*", {}, true}, TRule{"b", {}, true}}));
     EXPECT_FALSE(FileExists(RulesFile())) << "the damaged original is out of the way";
     window->close();
     EXPECT_EQ(Saved(RulesFile()).size(), 2u);
@@ -336,10 +344,10 @@ TEST_F(RulesWindow, HeaderClicksSortAndReverseAndCtrlCCopies) {
     Open();
     const auto captions = [&] {
         std::string s;
-        for (const TRule& r : window->RuleListRows()) s += r.Caption;
+        for (const TRule& r : window->Session().Rules()) s += r.Caption;
         return s;
     };
-    QHeaderView* header = window->LV->header();
+    QHeaderView* header = window->Rules().LV()->header();
     emit header->sectionClicked(0);
     EXPECT_EQ(captions(), "abC");
     emit header->sectionClicked(0);
@@ -349,20 +357,20 @@ TEST_F(RulesWindow, HeaderClicksSortAndReverseAndCtrlCCopies) {
     emit header->sectionClicked(1);
     EXPECT_EQ(captions(), "abC");
 
-    window->LV->setFocus();
-    QTest::keyClick(window->LV, Qt::Key_C, Qt::ControlModifier);
+    window->Rules().LV()->setFocus();
+    QTest::keyClick(window->Rules().LV(), Qt::Key_C, Qt::ControlModifier);
     const QString captionsLine =
         "contains\texclude\tno dashes\tno "
         "digits\tlength\tcom\tnet\torg\tinfo\tbiz\tca\tus\tco.uk\torg.uk\tme.uk\t\r\n";
     EXPECT_EQ(QApplication::clipboard()->text(), captionsLine + "a\t3\r\nb\t2\r\nC\t1\r\n");
-    window->LV->SelectRow(1);
-    QTest::keyClick(window->LV, Qt::Key_C, Qt::ControlModifier);
+    window->Rules().LV()->SelectRow(1);
+    QTest::keyClick(window->Rules().LV(), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text(), captionsLine + "b\t2\r\n");
 }
 
 TEST_F(RulesWindow, ListViewLayout) {
     Open();
-    TRuleListView& lv = *window->LV;
+    TRuleListView& lv = *window->Rules().LV();
     ASSERT_EQ(lv.columnCount(), 15);
     EXPECT_EQ(lv.headerItem()->text(4), "length");
     EXPECT_EQ(lv.headerItem()->text(14), "me.uk");
@@ -372,7 +380,8 @@ TEST_F(RulesWindow, ListViewLayout) {
     EXPECT_EQ(lv.selectionMode(), QAbstractItemView::SingleSelection);
     EXPECT_EQ(lv.editTriggers(), QAbstractItemView::NoEditTriggers);
     QStringList items;
-    for (QAction* a : window->PopupMenu1->actions()) items << (a->isSeparator() ? "-" : a->text());
+    for (QAction* a : Part<QMenu>(*window, "PopupMenu1")->actions())
+        items << (a->isSeparator() ? "-" : a->text());
     EXPECT_EQ(items.mid(0, 5),
               (QStringList{"Select All", "Deselect all", "-", "Delete selected", "Clear All"}));
 }

@@ -11,6 +11,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "app/TRulesController.h"
+#include "app/TSetsController.h"
 #include "app/mainU.h"
 #include "rules/TRuleListFile.h"
 #include "sets/ui/deleteU.h"
@@ -18,6 +20,7 @@
 #include "support/TTempDir.h"
 #include "support/qt/TModalDriver.h"
 #include "support/qt/TScriptedPrompts.h"
+#include "support/qt/TWindowParts.h"
 #include "util/ENorvaleError.h"
 #include "util/TFileIO.h"
 
@@ -29,6 +32,9 @@ void PrintTo(const TRule& rule, std::ostream* os) {
 }
 
 namespace {
+
+using test::FindPart;
+using test::Part;
 
 using test::TIsolatedHome;
 using test::TScriptedPromptsScope;
@@ -69,7 +75,7 @@ protected:
         SaveRuleList(first, SetFile("first"));
         SaveRuleList(second, SetFile("second"));
         main = std::make_unique<TfrmMain>(TMainOptions{home.DataFolder(), home.SettingsFile()});
-        ASSERT_EQ(main->RuleListRows(), defaults);
+        ASSERT_EQ(main->Session().Rules(), defaults);
     }
 
     std::string RulesFile() const { return folder.FilePath("rules.dat"); }
@@ -86,7 +92,7 @@ protected:
             dialog->LBopen->setCurrentItem(found.front());
             dialog->bOpen->click();
         });
-        main->OpenSet1->trigger();
+        Part<QAction>(*main, "OpenSet1")->trigger();
     }
 
     void SaveThroughDialog(const QString& name) {
@@ -95,24 +101,24 @@ protected:
             QTest::keyClicks(dialog->edName, name);
             dialog->bSave->click();
         });
-        main->SaveSet1->trigger();
+        Part<QAction>(*main, "SaveSet1")->trigger();
     }
 
     // As the user reaches it: the pop-up opens, then the item is chosen.
     void BackToDefault() {
         ASSERT_TRUE(BackToDefaultEnabled());
-        main->BacktoDefaultSet1->trigger();
+        Part<QAction>(*main, "BacktoDefaultSet1")->trigger();
     }
 
     bool BackToDefaultEnabled() {
-        emit main->PopupMenu1->aboutToShow();
-        return main->BacktoDefaultSet1->isEnabled();
+        emit Part<QMenu>(*main, "PopupMenu1")->aboutToShow();
+        return Part<QAction>(*main, "BacktoDefaultSet1")->isEnabled();
     }
 };
 
 TEST_F(TSetsWindowTest, PopupMenuCarriesTheSetItemsAfterTheRuleItems) {
     QStringList captions;
-    for (const QAction* a : main->PopupMenu1->actions())
+    for (const QAction* a : Part<QMenu>(*main, "PopupMenu1")->actions())
         captions << (a->isSeparator() ? "-" : a->text());
     EXPECT_EQ(captions.mid(captions.size() - 6),
               QStringList({"-", "Open Set", "Save Set", "Delete Set", "-", "Back to Default Set"}));
@@ -121,18 +127,20 @@ TEST_F(TSetsWindowTest, PopupMenuCarriesTheSetItemsAfterTheRuleItems) {
 TEST_F(TSetsWindowTest, SaveWritesACopyAndKeepsTheCurrentSet) {
     SaveThroughDialog("mine");
     EXPECT_EQ(Stored(SetFile("mine")), defaults);
-    EXPECT_TRUE(main->DefaultSetActive);
+    EXPECT_TRUE(main->Session().DefaultSetActive());
     EXPECT_TRUE(prompts->shown.isEmpty()) << prompts->shown.join("|").toStdString();
 
     // Edits after the save still go to the rules file, not to the copy.
-    main->SetRuleListRows(first);
-    main->SaveRules();
+    main->Session().ReplaceRules(first);
+    main->Rules().ShowRules();
+    main->Session().SaveRules();
     EXPECT_EQ(Stored(RulesFile()), first);
     EXPECT_EQ(Stored(SetFile("mine")), defaults);
 }
 
 TEST_F(TSetsWindowTest, SavingUnderAnExistingNameAsksFirst) {
-    main->SetRuleListRows(second);
+    main->Session().ReplaceRules(second);
+    main->Rules().ShowRules();
     prompts->confirmAnswers = {false};
     SaveThroughDialog("first");
     EXPECT_THAT(prompts->shown,
@@ -150,12 +158,12 @@ TEST_F(TSetsWindowTest, ANameTheFileSystemRefusesIsReportedWithTheFile) {
     ASSERT_EQ(prompts->shown.size(), 1);
     EXPECT_THAT(prompts->shown.front().toStdString(),
                 HasSubstr("error: Cannot create file \"" + SetFile(tooLong) + "\""));
-    EXPECT_TRUE(main->DefaultSetActive);
+    EXPECT_TRUE(main->Session().DefaultSetActive());
     EXPECT_EQ(Stored(RulesFile()), defaults);
 }
 
 TEST_F(TSetsWindowTest, SaveDialogFiltersKeysAndRefusesBadNames) {
-    TfrmSave& dialog = *main->frmSave;
+    TfrmSave& dialog = *&main->Sets().SaveDialog();
     dialog.show();
     QTest::keyClicks(dialog.edName, "a\"b*c/d:e<f>g?h\\i|j k");
     EXPECT_EQ(dialog.edName->text(), "abcdefghij k");
@@ -191,19 +199,20 @@ TEST_F(TSetsWindowTest, SaveDialogFiltersKeysAndRefusesBadNames) {
 TEST_F(TSetsWindowTest, OpeningWhileTheDefaultSetIsCurrentWritesTheRulesFileFirst) {
     TRuleList changed = defaults;
     changed[1].Checked = true;  // a check-mark change, not yet saved anywhere
-    main->SetRuleListRows(changed);
+    main->Session().ReplaceRules(changed);
+    main->Rules().ShowRules();
 
     OpenThroughDialog("first");
     EXPECT_EQ(Stored(RulesFile()), changed);
-    EXPECT_EQ(main->RuleListRows(), first);
-    EXPECT_FALSE(main->DefaultSetActive);
-    EXPECT_EQ(main->CurrentSetFile, "first.set");
-    EXPECT_EQ(main->CurrentRuleListPath(), SetFile("first"));
+    EXPECT_EQ(main->Session().Rules(), first);
+    EXPECT_FALSE(main->Session().DefaultSetActive());
+    EXPECT_EQ(main->Session().CurrentSetFile(), "first.set");
+    EXPECT_EQ(main->Session().CurrentRuleListPath(), SetFile("first"));
 
     BackToDefault();
-    EXPECT_EQ(main->RuleListRows(), changed) << "exactly the rules that were saved";
-    EXPECT_TRUE(main->DefaultSetActive);
-    EXPECT_EQ(main->CurrentSetFile, "first.set") << "kept";
+    EXPECT_EQ(main->Session().Rules(), changed) << "exactly the rules that were saved";
+    EXPECT_TRUE(main->Session().DefaultSetActive());
+    EXPECT_EQ(main->Session().CurrentSetFile(), "first.set") << "kept";
 }
 
 TEST_F(TSetsWindowTest, TheSetThatGivesWayKeepsItsCheckMarkChanges) {
@@ -211,20 +220,22 @@ TEST_F(TSetsWindowTest, TheSetThatGivesWayKeepsItsCheckMarkChanges) {
     const std::string rulesBefore = ReadWholeFile(RulesFile());
     TRuleList changed = first;
     changed[0].Checked = false;
-    main->SetRuleListRows(changed);
+    main->Session().ReplaceRules(changed);
+    main->Rules().ShowRules();
 
     OpenThroughDialog("second");
     EXPECT_EQ(Stored(SetFile("first")), changed);
     EXPECT_EQ(ReadWholeFile(RulesFile()), rulesBefore) << "the default set is not touched";
-    EXPECT_EQ(main->RuleListRows(), second);
-    EXPECT_EQ(main->CurrentSetFile, "second.set");
+    EXPECT_EQ(main->Session().Rules(), second);
+    EXPECT_EQ(main->Session().CurrentSetFile(), "second.set");
 
     TRuleList changedSecond = second;
     changedSecond[0].Checked = true;
-    main->SetRuleListRows(changedSecond);
+    main->Session().ReplaceRules(changedSecond);
+    main->Rules().ShowRules();
     BackToDefault();
     EXPECT_EQ(Stored(SetFile("second")), changedSecond);
-    EXPECT_EQ(main->RuleListRows(), defaults);
+    EXPECT_EQ(main->Session().Rules(), defaults);
 }
 
 TEST_F(TSetsWindowTest, DoubleClickingAnEntryOpensIt) {
@@ -234,9 +245,9 @@ TEST_F(TSetsWindowTest, DoubleClickingAnEntryOpensIt) {
         QTest::mouseClick(dialog->LBopen->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(dialog->LBopen->viewport(), Qt::LeftButton, {}, at);
     });
-    main->OpenSet1->trigger();
-    EXPECT_EQ(main->CurrentSetFile, "second.set");
-    EXPECT_EQ(main->RuleListRows(), second);
+    Part<QAction>(*main, "OpenSet1")->trigger();
+    EXPECT_EQ(main->Session().CurrentSetFile(), "second.set");
+    EXPECT_EQ(main->Session().Rules(), second);
 }
 
 TEST_F(TSetsWindowTest, OpeningASetThatHasGoneChangesNothing) {
@@ -245,10 +256,10 @@ TEST_F(TSetsWindowTest, OpeningASetThatHasGoneChangesNothing) {
         ASSERT_EQ(::unlink(SetFile("first").c_str()), 0);
         dialog->bOpen->click();
     });
-    main->OpenSet1->trigger();
-    EXPECT_FALSE(main->frmDelete->isVisible());
-    EXPECT_TRUE(main->DefaultSetActive);
-    EXPECT_EQ(main->RuleListRows(), defaults);
+    Part<QAction>(*main, "OpenSet1")->trigger();
+    EXPECT_FALSE(main->Sets().OpenDeleteDialog().isVisible());
+    EXPECT_TRUE(main->Session().DefaultSetActive());
+    EXPECT_EQ(main->Session().Rules(), defaults);
 }
 
 TEST_F(TSetsWindowTest, OpenAndDeleteAskForAChoice) {
@@ -264,8 +275,8 @@ TEST_F(TSetsWindowTest, OpenAndDeleteAskForAChoice) {
         EXPECT_TRUE(dialog->isVisible());
         dialog->bCancel->click();
     });
-    main->OpenSet1->trigger();
-    EXPECT_TRUE(main->DefaultSetActive);
+    Part<QAction>(*main, "OpenSet1")->trigger();
+    EXPECT_TRUE(main->Session().DefaultSetActive());
 
     prompts->shown.clear();
     WhenModal<TfrmDelete>([this](TfrmDelete* dialog) {
@@ -280,7 +291,7 @@ TEST_F(TSetsWindowTest, OpenAndDeleteAskForAChoice) {
                     ElementsAre("information: Select configuration set to delete!"));
         dialog->bCancel->click();
     });
-    main->DeleteSet1->trigger();
+    Part<QAction>(*main, "DeleteSet1")->trigger();
     EXPECT_TRUE(FileExists(SetFile("first")));
 }
 
@@ -295,14 +306,14 @@ TEST_F(TSetsWindowTest, DeletesEveryCheckedSetAtOnceAndStaysOpen) {
         EXPECT_TRUE(dialog->isVisible());
         dialog->bCancel->click();
     });
-    main->DeleteSet1->trigger();
+    Part<QAction>(*main, "DeleteSet1")->trigger();
     EXPECT_TRUE(prompts->shown.isEmpty()) << prompts->shown.join("|").toStdString();
     for (const char* gone : {"a", "c", "second"}) EXPECT_FALSE(FileExists(SetFile(gone))) << gone;
     for (const char* kept : {"b", "first"}) EXPECT_TRUE(FileExists(SetFile(kept))) << kept;
 }
 
 TEST_F(TSetsWindowTest, ASetThatCannotBeDeletedIsReportedAndKeepsItsEntry) {
-    main->frmDelete->RemoveFile = [this](const std::string& path) {
+    main->Sets().OpenDeleteDialog().RemoveFile = [this](const std::string& path) {
         if (path == SetFile("first"))
             throw EFileError("Cannot delete file \"" + path + "\". Operation not permitted");
         DeleteFileOrThrow(path);
@@ -315,7 +326,7 @@ TEST_F(TSetsWindowTest, ASetThatCannotBeDeletedIsReportedAndKeepsItsEntry) {
         EXPECT_THAT(Items(dialog->LB), ElementsAre("first"));
         dialog->bCancel->click();
     });
-    main->DeleteSet1->trigger();
+    Part<QAction>(*main, "DeleteSet1")->trigger();
     ASSERT_EQ(prompts->shown.size(), 1);
     EXPECT_THAT(prompts->shown.front().toStdString(),
                 HasSubstr("error: Cannot delete file \"" + SetFile("first") +
@@ -328,9 +339,10 @@ TEST_F(TSetsWindowTest, BackToDefaultIsOfferedExactlyWhileASetIsOpen) {
     EXPECT_FALSE(BackToDefaultEnabled());
     OpenThroughDialog("second");
     EXPECT_TRUE(BackToDefaultEnabled());
-    main->BeginLongRun();
-    EXPECT_FALSE(BackToDefaultEnabled()) << "not while a long run works on the rules";
-    main->EndLongRun();
+    {
+        const TSession::TLongRun run(main->Session());
+        EXPECT_FALSE(BackToDefaultEnabled()) << "not while a long run works on the rules";
+    }
     BackToDefault();
     EXPECT_FALSE(BackToDefaultEnabled());
 }
@@ -338,8 +350,9 @@ TEST_F(TSetsWindowTest, BackToDefaultIsOfferedExactlyWhileASetIsOpen) {
 TEST_F(TSetsWindowTest, DeletingTheOpenSetLeavesItCurrentAndTheNextSaveWritesItAgain) {
     OpenThroughDialog("first");
     ASSERT_EQ(::unlink(SetFile("first").c_str()), 0);
-    main->SetRuleListRows(second);
-    main->SaveRules();
+    main->Session().ReplaceRules(second);
+    main->Rules().ShowRules();
+    main->Session().SaveRules();
     EXPECT_EQ(Stored(SetFile("first")), second);
     EXPECT_EQ(Stored(RulesFile()), defaults);
 }

@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <memory>
 
+#include "app/TUpdateController.h"
 #include "app/mainU.h"
 #include "domains/TDomainListFile.h"
 #include "rules/TRuleListFile.h"
@@ -19,6 +20,7 @@
 #include "support/TZipBuilder.h"
 #include "support/qt/THttpServer.h"
 #include "support/qt/TScriptedPrompts.h"
+#include "support/qt/TWindowParts.h"
 #include "update/TListArchive.h"
 #include "update/TResources.h"
 #include "update/ui/downloaddom_u.h"
@@ -27,6 +29,9 @@
 
 namespace norvale {
 namespace {
+
+using test::FindPart;
+using test::Part;
 
 using test::THttpServer;
 using test::TIsolatedHome;
@@ -84,7 +89,7 @@ protected:
         return *window;
     }
 
-    void Update() { Window().BtnInternetClick(); }
+    void Update() { Window().Update().BtnInternetClick(); }
 
     std::vector<std::string> Names(TDomainTable& table) {
         std::vector<std::string> out;
@@ -95,32 +100,34 @@ protected:
 
     void ExpectControlsBack() {
         TfrmMain& w = Window();
-        EXPECT_TRUE(w.TB->isEnabled());
-        EXPECT_TRUE(w.BtnInternet->isEnabled());
-        EXPECT_TRUE(w.PageControl1->isEnabled());
-        EXPECT_TRUE(w.New1->isEnabled());
-        EXPECT_TRUE(w.ImportList1->isEnabled());
-        EXPECT_FALSE(w.InLongRun());
-        EXPECT_FALSE(w.frmUpdateB->isVisible());
-        EXPECT_FALSE(w.frmUpdateB->CancelFlag);
+        EXPECT_TRUE(Part<QToolBar>(w, "TB")->isEnabled());
+        EXPECT_TRUE(Part<QToolButton>(w, "BtnInternet")->isEnabled());
+        EXPECT_TRUE(Part<QTabWidget>(w, "PageControl1")->isEnabled());
+        EXPECT_TRUE(Part<QAction>(w, "New1")->isEnabled());
+        EXPECT_TRUE(Part<QAction>(w, "ImportList1")->isEnabled());
+        EXPECT_FALSE(w.Session().InLongRun());
+        EXPECT_FALSE(w.Update().UpdateDialog().isVisible());
+        EXPECT_FALSE(w.Update().UpdateDialog().CancelFlag);
     }
 
     void ExpectListsUnchanged() {
-        EXPECT_EQ(Names(Window().kbmMemTable1()), (std::vector<std::string>{"oldshop", "old"}));
-        EXPECT_EQ(Names(Window().kbmMain()), (std::vector<std::string>{"oldshop"}));
+        EXPECT_EQ(Names(Window().Session().kbmMemTable1()),
+                  (std::vector<std::string>{"oldshop", "old"}));
+        EXPECT_EQ(Names(Window().Session().kbmMain()), (std::vector<std::string>{"oldshop"}));
         EXPECT_EQ(home.Dir().Read("data/Norvale/dlist.dat"), fullBefore);
         EXPECT_EQ(home.Dir().Read("data/Norvale/mlist.dat"), matchBefore);
     }
 
     void ExpectNewLists() {
-        EXPECT_EQ(Names(Window().kbmMemTable1()),
+        EXPECT_EQ(Names(Window().Session().kbmMemTable1()),
                   (std::vector<std::string>{"myshop", "example", "shopnow"}));
-        EXPECT_EQ(Names(Window().kbmMain()), (std::vector<std::string>{"myshop", "shopnow"}));
+        EXPECT_EQ(Names(Window().Session().kbmMain()),
+                  (std::vector<std::string>{"myshop", "shopnow"}));
         TDomainTable saved;
         TDomainListFile::Load(saved, home.DataFolder() + "dlist.dat");
         EXPECT_EQ(saved.TotalRecordCount(), 3u);
         EXPECT_EQ(saved.TextOf(1, TDomainField::Dom), "de");
-        EXPECT_EQ(Window().RzStatusPane1->text(), "Found 2 domains");
+        EXPECT_EQ(Part<QLabel>(Window(), "RzStatusPane1")->text(), "Found 2 domains");
         EXPECT_FALSE(home.Dir().Exists("data/Norvale/_domains.zip"));
     }
 
@@ -143,7 +150,7 @@ protected:
 
 TEST_F(UpdateRun, BlankTextsDownloadTheDefaultListAndKeepTheMenus) {
     Window();
-    const auto menusBefore = Groups(Window().Resources1);
+    const auto menusBefore = Groups(Part<QMenu>(Window(), "Resources1"));
     Update();
     EXPECT_TRUE(prompts->shown.isEmpty()) << prompts->shown.join("\n").toStdString();
     EXPECT_EQ(server.requests, (QStringList{"/norvale/url.txt", "/files/resource.dat",
@@ -153,8 +160,8 @@ TEST_F(UpdateRun, BlankTextsDownloadTheDefaultListAndKeepTheMenus) {
     EXPECT_TRUE(head.contains("accept: text/html, */*")) << head.toStdString();
     EXPECT_TRUE(head.contains("user-agent: mozilla/3.0 (compatible; indy library)"));
     ExpectNewLists();
-    EXPECT_EQ(Groups(Window().Resources1), menusBefore);
-    EXPECT_EQ(Window().frmUpdateB->Label1->text(), "Loading...");
+    EXPECT_EQ(Groups(Part<QMenu>(Window(), "Resources1")), menusBefore);
+    EXPECT_EQ(Window().Update().UpdateDialog().Label1->text(), "Loading...");
     ExpectControlsBack();
 
     // A second update runs again from the start.
@@ -178,10 +185,10 @@ TEST_F(UpdateRun, ListAddressIsTrimmedRedirectsAreFollowedAndResourcesReplaced) 
     EXPECT_EQ(server.requests.mid(2), (QStringList{"/moved.zip", "/final.zip"}));
     ExpectNewLists();
     ExpectControlsBack();
-    for (QMenu* menu : {Window().Resources1, Window().PopResource})
+    for (QMenu* menu : {Part<QMenu>(Window(), "Resources1"), Part<QMenu>(Window(), "PopResource")})
         EXPECT_EQ(Groups(menu), (std::vector<std::pair<QString, int>>{{"News", 0}, {"News", 2}}));
     // The link after the empty line survived; a file address opens the home page.
-    QMenu* group = Window().PopResource->actions().at(1)->menu();
+    QMenu* group = Part<QMenu>(Window(), "PopResource")->actions().at(1)->menu();
     group->actions().at(0)->trigger();
     group->actions().at(1)->trigger();
     EXPECT_EQ(opened, (QStringList{server.Url("/links/1&1"), server.Url()}));
@@ -252,7 +259,7 @@ TEST_F(UpdateRun, CancelDuringAStalledDownloadEndsAtOnceAndQuietly) {
     server.Route("/Downloads/PoolDeletingDomainsList.zip",
                  THttpServer::TRoute{200, QByteArray::fromStdString(list), {}, 1000, true});
     QObject::connect(&server, &THttpServer::Stalled, &server,
-                     [this] { Window().frmUpdateB->btnCancel->click(); });
+                     [this] { Window().Update().UpdateDialog().btnCancel->click(); });
     Update();
     EXPECT_TRUE(prompts->shown.isEmpty()) << prompts->shown.join("\n").toStdString();
     ExpectListsUnchanged();
@@ -275,7 +282,7 @@ TEST_F(UpdateRun, ImportListReadsATextFileAndCancelKeepsTheLists) {
     test::TTempDir files;
     files.Write("list.txt", kNewList);
     prompts->fileAnswers = {QString::fromStdString(files.File("list.txt"))};
-    Window().ImportList1->trigger();
+    Part<QAction>(Window(), "ImportList1")->trigger();
     EXPECT_EQ(prompts->shown, QStringList{"open: Import List"});
     ExpectNewLists();
     ExpectControlsBack();
@@ -285,7 +292,7 @@ TEST_F(UpdateRun, ImportListReadsATextFileAndCancelKeepsTheLists) {
     std::string big;
     for (int i = 0; i < 9000; ++i) big += "d" + std::to_string(i) + ".com,1\n";
     files.Write("big.txt", big);
-    const auto before = Names(Window().kbmMemTable1());
+    const auto before = Names(Window().Session().kbmMemTable1());
     QStringList labels;
     struct TFilter : QObject {
         std::function<void()> onPaint;
@@ -295,7 +302,7 @@ TEST_F(UpdateRun, ImportListReadsATextFileAndCancelKeepsTheLists) {
             return false;
         }
     } filter;
-    TfrmUpdateB* dialog = Window().frmUpdateB;
+    TfrmUpdateB* dialog = &Window().Update().UpdateDialog();
     filter.onPaint = [&] {
         const QString text = dialog->Label1->text();
         if (labels.isEmpty() || labels.last() != text)
@@ -304,11 +311,11 @@ TEST_F(UpdateRun, ImportListReadsATextFileAndCancelKeepsTheLists) {
             dialog->btnCancel->click();
     };
     dialog->Label1->installEventFilter(&filter);
-    Window().ImportListFile(files.File("big.txt"));
+    Window().Update().ImportListFile(files.File("big.txt"));
     dialog->Label1->removeEventFilter(&filter);
     EXPECT_TRUE(labels.contains("Loading...2999"));
     EXPECT_FALSE(labels.contains("Loading...5999"));
-    EXPECT_EQ(Names(Window().kbmMemTable1()), before);
+    EXPECT_EQ(Names(Window().Session().kbmMemTable1()), before);
     EXPECT_EQ(prompts->shown.size(), 1);  // only the file dialog of the first import
     ExpectControlsBack();
 }
@@ -320,8 +327,9 @@ TEST(ResourceMenusOnWindow, FirstStartBuildsThreeGroupsInBothMenusAndLinksOpen) 
     TUrlOpener::SetOpener([&](const QString& url) { opened << url; });
     {
         TfrmMain window(TMainOptions{home.DataFolder(), home.SettingsFile()});
-        const TWebAddresses web = window.WebAddresses();
-        for (QMenu* menu : {window.Resources1, window.PopResource}) {
+        const TWebAddresses web = TWebAddresses::Load(window.Session().Store());
+        for (QMenu* menu :
+             {Part<QMenu>(window, "Resources1"), Part<QMenu>(window, "PopResource")}) {
             std::vector<std::pair<QString, int>> groups;
             for (QAction* a : menu->actions())
                 groups.emplace_back(a->text(), a->menu() ? a->menu()->actions().size() : -1);
@@ -330,13 +338,19 @@ TEST(ResourceMenusOnWindow, FirstStartBuildsThreeGroupsInBothMenusAndLinksOpen) 
                                                             {"Web Hosting Services", 13},
                                                             {"Commercial Domain Software", 4}}));
         }
-        EXPECT_EQ(window.OnlineHelp1, nullptr);
-        EXPECT_EQ(window.ResourceLinks.size(), 24u);
-        QMenu* registrars = window.Resources1->actions().at(0)->menu();
+        EXPECT_EQ(FindPart<QAction>(window, "OnlineHelp1"), nullptr);
+        EXPECT_EQ(window.Update().ResourceLinks().size(), 24u);
+        QMenu* registrars = Part<QMenu>(window, "Resources1")->actions().at(0)->menu();
         EXPECT_EQ(registrars->actions().at(3)->text(), "1&&1");  // shown as 1&1
         registrars->actions().at(3)->trigger();
-        window.PopResource->actions().at(1)->menu()->actions().at(3)->trigger();  // the second
-                                                                                  // Godaddy
+        Part<QMenu>(window, "PopResource")
+            ->actions()
+            .at(1)
+            ->menu()
+            ->actions()
+            .at(3)
+            ->trigger();  // the second
+                          // Godaddy
         EXPECT_EQ(opened,
                   (QStringList{ToQ(web.Site) + "/links/1&1", ToQ(web.Site) + "/links/Godaddy"}));
         EXPECT_TRUE(window.StartupProblems().empty());
@@ -349,8 +363,8 @@ TEST(ResourceMenusOnWindow, FirstStartBuildsThreeGroupsInBothMenusAndLinksOpen) 
     TfrmMain window(TMainOptions{home.DataFolder(), home.SettingsFile()});
     ASSERT_EQ(window.StartupProblems().size(), 1u);
     EXPECT_EQ(window.StartupProblems()[0], "String list expected");
-    EXPECT_NE(window.OnlineHelp1, nullptr);
-    EXPECT_TRUE(window.Resources1->actions().isEmpty());
+    EXPECT_NE(FindPart<QAction>(window, "OnlineHelp1"), nullptr);
+    EXPECT_TRUE(Part<QMenu>(window, "Resources1")->actions().isEmpty());
 }
 
 }  // namespace

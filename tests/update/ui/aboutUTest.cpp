@@ -9,10 +9,12 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "app/TUpdateController.h"
 #include "app/mainU.h"
 #include "support/TTempDir.h"
 #include "support/qt/TModalDriver.h"
 #include "support/qt/TScriptedPrompts.h"
+#include "support/qt/TWindowParts.h"
 #include "update/TWebAddresses.h"
 #include "update/ui/TShadowLabel.h"
 #include "update/ui/aboutU.h"
@@ -22,6 +24,9 @@
 
 namespace norvale {
 namespace {
+
+using test::FindPart;
+using test::Part;
 
 using test::TIsolatedHome;
 using test::TScriptedPromptsScope;
@@ -57,12 +62,14 @@ TEST_F(TWebCommandsTest, EachMenuCommandAndItsToolbarTwinOpenTheSameAddress) {
         std::vector<QObject*> twins;
         QString address;
     } cases[] = {
-        {main->BtnHelp,
-         {main->Help2, main->OnlineHelp1},
+        {Part<QToolButton>(*main, "BtnHelp"),
+         {Part<QAction>(*main, "Help2"), FindPart<QAction>(*main, "OnlineHelp1")},
          "http://maker.test.example/onlinehelp.php"},
-        {main->btnWeb, {main->NorvaleOnWeb1}, "http://maker.test.example"},
-        {main->bCheckUpdates,
-         {main->Checkforupdates1},
+        {Part<QToolButton>(*main, "btnWeb"),
+         {Part<QAction>(*main, "NorvaleOnWeb1")},
+         "http://maker.test.example"},
+        {Part<QToolButton>(*main, "bCheckUpdates"),
+         {Part<QAction>(*main, "Checkforupdates1")},
          "http://maker.test.example/update.php?version=1.0.1.17"},
     };
     for (const auto& c : cases) {
@@ -96,8 +103,8 @@ TEST_F(TWebCommandsTest, UpdateCheckWithoutAVersionOpensThePageAllTheSame) {
     };
     for (const auto& c : cases) {
         opened.clear();
-        main->VersionSource = c.source;
-        main->bCheckUpdates->click();
+        main->Update().VersionSource = c.source;
+        Part<QToolButton>(*main, "bCheckUpdates")->click();
         EXPECT_THAT(opened, ElementsAre(c.address));
     }
     EXPECT_TRUE(prompts->shown.isEmpty()) << "no message of our own";
@@ -111,8 +118,8 @@ TEST_F(TWebCommandsTest, EveryAboutCreatesANewBoxThatGoesWhenItCloses) {
             QObject::connect(box, &QObject::destroyed, [&destroyed] { destroyed = true; });
             box->RzBitBtn1->click();
         });
-        ASSERT_TRUE(main->About1->isEnabled());
-        main->About1->trigger();
+        ASSERT_TRUE(Part<QAction>(*main, "About1")->isEnabled());
+        Part<QAction>(*main, "About1")->trigger();
         EXPECT_TRUE(destroyed) << "round " << round;
         EXPECT_EQ(TfrmAbout::Current(), nullptr);
     }

@@ -1,20 +1,21 @@
-// The list grids, the drafts and the skins on the main window.
+#include "app/TGridsController.h"
+
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QMainWindow>
 #include <QMenu>
 #include <QTabWidget>
-#include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "app/TDomainGrid.h"
 #include "app/TGridNavigator.h"
+#include "app/TMainShell.h"
 #include "app/TSkins.h"
-#include "app/mainU.h"
+#include "session/TSession.h"
 #include "util/TRegistry.h"
-#include "util/qt/TQtText.h"
 #include "util/ui/TPrompts.h"
 
 namespace norvale {
@@ -34,10 +35,6 @@ TGridColumns DraftColumns() {
     return {{QStringLiteral("Domain name"), QStringLiteral("Extension"), QStringLiteral("Exp.Date"),
              QStringLiteral("Size")},
             {252, 88, 110, 80}};
-}
-
-void AddGrid(QWidget* sheet, TDomainGrid* grid) {
-    sheet->layout()->addWidget(grid);
 }
 
 // The hourglass for the length of a scope, restored however the scope ends.
@@ -62,87 +59,84 @@ void SortByColumn(TDomainGrid* grid, int column) {
 }
 }  // namespace
 
-void TfrmMain::WireGrids() {
-    grid1 = new TDomainGrid(kbmMain(), MatchColumns(),
+TGridsController::TGridsController(TSession& session, TMainShell& shell)
+    : QObject(shell.window), session_(session), shell_(shell) {
+    grid1 = new TDomainGrid(session_.kbmMain(), MatchColumns(),
                             {.draft = false,
                              .groupByBox = true,
                              .stretchColumns = true,
                              .viewName = QStringLiteral("grid1DBTableView1")},
-                            TabSheet1);
+                            shell_.TabSheet1);
     grid1->setObjectName(QStringLiteral("grid1"));
-    cxGrid1 = new TDomainGrid(kbmMemTable1(), FullColumns(),
+    cxGrid1 = new TDomainGrid(session_.kbmMemTable1(), FullColumns(),
                               {.draft = false,
                                .groupByBox = false,
                                .stretchColumns = true,
                                .viewName = QStringLiteral("cxGridDBTableView1")},
-                              TabSheet2);
+                              shell_.TabSheet2);
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
-    cxGrid2 = new TDomainGrid(kbmDraft(), DraftColumns(),
+    cxGrid2 = new TDomainGrid(session_.kbmDraft(), DraftColumns(),
                               {.draft = true,
                                .groupByBox = false,
                                .stretchColumns = false,
                                .viewName = QStringLiteral("cxGridDBTableView2")},
-                              TabSheet3);
+                              shell_.TabSheet3);
     cxGrid2->setObjectName(QStringLiteral("cxGrid2"));
-    AddGrid(TabSheet1, grid1);
-    AddGrid(TabSheet2, cxGrid1);
-    AddGrid(TabSheet3, cxGrid2);
+    shell_.TabSheet1->layout()->addWidget(grid1);
+    shell_.TabSheet2->layout()->addWidget(cxGrid1);
+    shell_.TabSheet3->layout()->addWidget(cxGrid2);
 
-    const auto guarded = [this](auto handler) {
-        return
-            [this, handler](auto... args) { RunCommand(this, [&] { (this->*handler)(args...); }); };
+    QWidget* parent = shell_.window;
+    const auto guarded = [this, parent](auto handler) {
+        return [this, parent, handler](auto... args) {
+            RunCommand(parent, [&] { (this->*handler)(args...); });
+        };
     };
     connect(grid1, &TDomainGrid::headerClicked, this,
-            guarded(&TfrmMain::grid1DBTableView1ColumnHeaderClick));
+            guarded(&TGridsController::grid1DBTableView1ColumnHeaderClick));
     connect(cxGrid1, &TDomainGrid::headerClicked, this,
-            guarded(&TfrmMain::cxGridDBTableView1ColumnHeaderClick));
+            guarded(&TGridsController::cxGridDBTableView1ColumnHeaderClick));
     connect(cxGrid2, &TDomainGrid::headerClicked, this,
-            guarded(&TfrmMain::cxGridDBTableView2ColumnHeaderClick));
+            guarded(&TGridsController::cxGridDBTableView2ColumnHeaderClick));
     connect(grid1, &TDomainGrid::filterChanged, this,
-            guarded(&TfrmMain::grid1DBTableView1DataControllerFilterChanged));
+            guarded(&TGridsController::grid1DBTableView1DataControllerFilterChanged));
     connect(cxGrid1, &TDomainGrid::filterChanged, this,
-            guarded(&TfrmMain::cxGridDBTableView1DataControllerFilterChanged));
+            guarded(&TGridsController::cxGridDBTableView1DataControllerFilterChanged));
     // The draft grid shares the match grid's filter-changed handler.
     connect(cxGrid2, &TDomainGrid::filterChanged, this,
-            guarded(&TfrmMain::grid1DBTableView1DataControllerFilterChanged));
-    connect(cxGrid2, &TDomainGrid::deleteRequested, this, guarded(&TfrmMain::DeleteCurrentDraft));
+            guarded(&TGridsController::grid1DBTableView1DataControllerFilterChanged));
+    connect(cxGrid2, &TDomainGrid::deleteRequested, this,
+            guarded(&TGridsController::DeleteCurrentDraft));
 
-    PopupMenu2 = new QMenu(this);
+    PopupMenu2 = new QMenu(shell_.window);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    Addtodrafts1 = PopupMenu2->addAction(QStringLiteral("Add to drafts"));
+    QAction* Addtodrafts1 = PopupMenu2->addAction(QStringLiteral("Add to drafts"));
     Addtodrafts1->setObjectName(QStringLiteral("Addtodrafts1"));
     connect(Addtodrafts1, &QAction::triggered, this,
-            [this] { RunCommand(this, [this] { Addtodrafts1Click(); }); });
+            [this, parent] { RunCommand(parent, [this] { Addtodrafts1Click(); }); });
     grid1->SetPopupMenu(PopupMenu2);
     cxGrid1->SetPopupMenu(PopupMenu2);
 
-    kbmDraft().AfterPost = [this](TDomainTable&) { kbmDraftAfterPost(); };
+    shell_.ListCommands.Add(
+        {static_cast<QObject*>(Addtodrafts1), static_cast<QObject*>(cxGrid2->DeleteAction),
+         static_cast<QObject*>(cxGrid2->Navigator->Button(TGridNavigator::nbDelete))});
 
-    RegisterListCommand(Addtodrafts1);
-    RegisterListCommand(cxGrid2->DeleteAction);
-    RegisterListCommand(cxGrid2->Navigator->Button(TGridNavigator::nbDelete));
-
-    TBThemeStyleSheet = TB->styleSheet();
-    for (QAction* item : {SK1, SK2, SK3, SK4}) {
+    tbThemeStyleSheet_ = shell_.TB->styleSheet();
+    for (QAction* item : {shell_.SK1, shell_.SK2, shell_.SK3, shell_.SK4}) {
         item->setEnabled(true);
         connect(item, &QAction::triggered, this,
-                [this, item] { RunCommand(this, [this, item] { ChangeSk(item); }); });
+                [this, parent, item] { RunCommand(parent, [this, item] { ChangeSk(item); }); });
     }
-    None1->setEnabled(true);
-    connect(None1, &QAction::triggered, this,
-            [this] { RunCommand(this, [this] { None1Click(None1); }); });
+    shell_.None1->setEnabled(true);
+    connect(shell_.None1, &QAction::triggered, this,
+            [this, parent] { RunCommand(parent, [this] { None1Click(shell_.None1); }); });
 }
 
-TfrmMain::TGridsTeardown::~TGridsTeardown() {
-    for (TDomainGrid** grid : {&owner->grid1, &owner->cxGrid1, &owner->cxGrid2}) {
-        delete *grid;
-        *grid = nullptr;
-    }
-    if (owner->Lists)
-        owner->kbmDraft().AfterPost = nullptr;
+void TGridsController::Teardown() {
+    for (QPointer<TDomainGrid>* grid : {&grid1, &cxGrid1, &cxGrid2}) delete grid->data();
 }
 
-TDomainGrid* TfrmMain::GridForTab(int tab) const {
+TDomainGrid* TGridsController::GridForTab(int tab) const {
     switch (tab) {
         case kTabMatch:
             return grid1;
@@ -155,44 +149,48 @@ TDomainGrid* TfrmMain::GridForTab(int tab) const {
     }
 }
 
-void TfrmMain::ClearGridFilter(int tab) {
+void TGridsController::ClearGridFilter(int tab) {
     if (TDomainGrid* grid = GridForTab(tab))
         grid->ClearFilter();
     else
-        Lists->ForTab(tab).ClearFilter();
+        session_.Lists().ForTab(tab).ClearFilter();
 }
 
-void TfrmMain::grid1DBTableView1ColumnHeaderClick(int column) {
+void TGridsController::grid1DBTableView1ColumnHeaderClick(int column) {
     SortByColumn(grid1, column);
 }
-void TfrmMain::cxGridDBTableView1ColumnHeaderClick(int column) {
+void TGridsController::cxGridDBTableView1ColumnHeaderClick(int column) {
     SortByColumn(cxGrid1, column);
 }
 // The draft grid sorts its own display; the draft table keeps the order of addition.
-void TfrmMain::cxGridDBTableView2ColumnHeaderClick(int) {}
+void TGridsController::cxGridDBTableView2ColumnHeaderClick(int) {}
 
-void TfrmMain::grid1DBTableView1DataControllerFilterChanged() {
-    ShowDomainCount();
+void TGridsController::grid1DBTableView1DataControllerFilterChanged() {
+    if (shell_.ShowDomainCount)
+        shell_.ShowDomainCount();
 }
-void TfrmMain::cxGridDBTableView1DataControllerFilterChanged() {
-    ShowDomainCount();
-}
-
-void TfrmMain::Addtodrafts1Click() {
-    AddCurrentToDrafts(ActiveTab());
+void TGridsController::cxGridDBTableView1DataControllerFilterChanged() {
+    if (shell_.ShowDomainCount)
+        shell_.ShowDomainCount();
 }
 
-void TfrmMain::AddCurrentToDrafts(int tab) {
+void TGridsController::Addtodrafts1Click() {
+    AddCurrentToDrafts(shell_.ActiveTab());
+}
+
+void TGridsController::AddCurrentToDrafts(int tab) {
     if (tab != kTabMatch && tab != kTabFull)
         return;
     TDomainGrid* grid = GridForTab(tab);
-    TDomainTable& source = Lists->ForTab(tab);
+    TDomainTable& source = session_.Lists().ForTab(tab);
     if (source.RecordCount() == 0)
         return;
     // A group row stands for many records, not for the current one.
     if (grid && grid->GroupRowFocused())
         return;
-    TDomainTable& drafts = kbmDraft();
+    TDomainTable& drafts = session_.kbmDraft();
+    // Posted as the grid's own editor posts, so the draft grid follows it; the session
+    // writes draft.dat on every post.
     drafts.Append();
     drafts.SetText(TDomainField::Domain, source.Text(TDomainField::Domain));
     drafts.SetText(TDomainField::ExDate, source.Text(TDomainField::ExDate));
@@ -201,60 +199,53 @@ void TfrmMain::AddCurrentToDrafts(int tab) {
     drafts.Post();
 }
 
-void TfrmMain::kbmDraftAfterPost() {
-    Lists->SaveDraftList();
-}
-
-void TfrmMain::DeleteCurrentDraft(bool ask) {
-    TDomainTable& drafts = kbmDraft();
-    if (drafts.RecordCount() == 0)
+void TGridsController::DeleteCurrentDraft(bool ask) {
+    if (session_.kbmDraft().RecordCount() == 0)
         return;
-    if (ask && !TPrompts::Confirm(this, QStringLiteral("Delete record?")))
+    if (ask && !TPrompts::Confirm(shell_.window, QStringLiteral("Delete record?")))
         return;
-    drafts.Delete();
-    // Written at once, so a deleted draft does not come back at the next start.
-    Lists->SaveDraftList();
+    session_.DeleteCurrentDraft();
 }
 
 // ---- skins ----
 
-void TfrmMain::ChangeSk(QAction* item) {
+void TGridsController::ChangeSk(QAction* item) {
     const int position = item->data().toInt();
     // The skin draws the toolbar, so the toolbar's own look steps aside.
-    TB->setStyleSheet(QString());
+    shell_.TB->setStyleSheet(QString());
     if (position >= 0 && position < TSkins::kStoreCount)
-        setStyleSheet(TSkins::StyleSheet(position));
+        shell_.window->setStyleSheet(TSkins::StyleSheet(position));
     for (TDomainGrid* grid : {grid1, cxGrid1, cxGrid2})
         grid->SetGroupBoxBitmap(TSkins::ToolbarBitmap(position));
     item->setChecked(true);
     StoreSkinChoice();
 }
 
-void TfrmMain::None1Click(QAction* item) {
+void TGridsController::None1Click(QAction* item) {
     for (TDomainGrid* grid : {grid1, cxGrid1, cxGrid2}) grid->SetGroupBoxBitmap({});
-    setStyleSheet(QString());
+    shell_.window->setStyleSheet(QString());
     item->setChecked(true);
     StoreSkinChoice();
-    TB->setStyleSheet(TBThemeStyleSheet);
+    shell_.TB->setStyleSheet(tbThemeStyleSheet_);
 }
 
-void TfrmMain::StoreSkinChoice() {
-    const QList<QAction*> items = {None1, SK1, SK2, SK3, SK4};
+void TGridsController::StoreSkinChoice() {
+    const QList<QAction*> items = {shell_.None1, shell_.SK1, shell_.SK2, shell_.SK3, shell_.SK4};
     for (int position = 0; position < items.size(); ++position) {
         if (!items[position]->isChecked())
             continue;
-        TRegistry registry(*Store);
+        TRegistry registry(session_.Store());
         TSkins::StoreMenuPosition(registry, position);
         return;
     }
 }
 
-void TfrmMain::ApplyStoredSkin() {
-    TRegistry registry(*Store);
+void TGridsController::ApplyStoredSkin() {
+    TRegistry registry(session_.Store());
     const int position = TSkins::StoredMenuPosition(registry);
-    const QList<QAction*> items = {None1, SK1, SK2, SK3, SK4};
+    const QList<QAction*> items = {shell_.None1, shell_.SK1, shell_.SK2, shell_.SK3, shell_.SK4};
     if (position == 0) {
-        None1Click(None1);
+        None1Click(shell_.None1);
         return;
     }
     try {
@@ -265,7 +256,7 @@ void TfrmMain::ApplyStoredSkin() {
     }
 }
 
-void TfrmMain::StartupSkins() {
+void TGridsController::StartupSkins() {
     ApplyStoredSkin();
 }
 

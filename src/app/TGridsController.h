@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QAction;
+class QMenu;
+
+namespace norvale {
+
+class TDomainGrid;
+class TSession;
+struct TMainShell;
+
+// The lists on the main window: the three grids on the tabs (match list, full list,
+// drafts), their sorting and filters, adding to and deleting from the drafts, and the
+// skins that dress the window.
+class TGridsController : public QObject {
+    Q_OBJECT
+
+public:
+    TGridsController(TSession& session, TMainShell& shell);
+    // The grids observe the session's tables: they go before the tables do.
+    void Teardown();
+
+    // The grid of a tab: 0 match list (view grid1DBTableView1), 1 full list
+    // (cxGridDBTableView1), 2 drafts (cxGridDBTableView2).
+    TDomainGrid* GridForTab(int tab) const;
+    // Removes every filter condition of the grid on that tab (its editors too).
+    void ClearGridFilter(int tab);
+
+    void grid1DBTableView1ColumnHeaderClick(int column);
+    void cxGridDBTableView1ColumnHeaderClick(int column);
+    void cxGridDBTableView2ColumnHeaderClick(int column);
+    void grid1DBTableView1DataControllerFilterChanged();
+    void cxGridDBTableView1DataControllerFilterChanged();
+    void Addtodrafts1Click();
+    void AddCurrentToDrafts(int tab);
+    // Deletes the focused draft and rewrites draft.dat; ask: confirm first.
+    void DeleteCurrentDraft(bool ask);
+
+    // Start-up step 12 and the Skins menu.
+    void StartupSkins();
+    void ChangeSk(QAction* item);
+    void None1Click(QAction* item);
+    void StoreSkinChoice();
+    void ApplyStoredSkin();
+    const QString& TBThemeStyleSheet() const { return tbThemeStyleSheet_; }
+
+private:
+    TSession& session_;
+    TMainShell& shell_;
+    QPointer<TDomainGrid> grid1;
+    QPointer<TDomainGrid> cxGrid1;
+    QPointer<TDomainGrid> cxGrid2;
+    QMenu* PopupMenu2 = nullptr;
+    QString tbThemeStyleSheet_;  // the toolbar's own look, used while no skin draws it
+};
+
+}  // namespace norvale
