@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "app/mainU.h"
+#include "rules/TRuleCells.h"
 #include "rules/TRuleListFile.h"
 #include "sets/ui/deleteU.h"
 #include "sets/ui/saveU.h"
@@ -24,8 +25,9 @@
 namespace norvale {
 
 void PrintTo(const TRule& rule, std::ostream* os) {
-    *os << (rule.Checked ? "[x] " : "[ ] ") << rule.Caption;
-    for (const std::string& cell : rule.SubItems) *os << "|" << cell;
+    const TRuleCells cells = CellsOf(rule);
+    *os << (rule.checked ? "[x] " : "[ ] ") << cells.caption;
+    for (const std::string& cell : cells.subItems) *os << "|" << cell;
 }
 
 namespace {
@@ -37,12 +39,10 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
 TRule Rule(const std::string& keyword, bool checked) {
-    TRule r;
-    r.Caption = "*" + keyword + "*";
-    r.SubItems = {"",    "No",  "No",  "*",   "Yes", "Yes", "Yes",
-                  "Yes", "Yes", "Yes", "Yes", "Yes", "Yes", "Yes"};
-    r.Checked = checked;
-    return r;
+    return RuleFromCells({"*" + keyword + "*",
+                          {"", "No", "No", "*", "Yes", "Yes", "Yes", "Yes", "Yes", "Yes", "Yes",
+                           "Yes", "Yes", "Yes"}},
+                         checked);
 }
 
 std::vector<std::string> Items(const QListWidget* list) {
@@ -190,7 +190,7 @@ TEST_F(TSetsWindowTest, SaveDialogFiltersKeysAndRefusesBadNames) {
 
 TEST_F(TSetsWindowTest, OpeningWhileTheDefaultSetIsCurrentWritesTheRulesFileFirst) {
     TRuleList changed = defaults;
-    changed[1].Checked = true;  // a check-mark change, not yet saved anywhere
+    changed[1].checked = true;  // a check-mark change, not yet saved anywhere
     main->SetRuleListRows(changed);
 
     OpenThroughDialog("first");
@@ -210,7 +210,7 @@ TEST_F(TSetsWindowTest, TheSetThatGivesWayKeepsItsCheckMarkChanges) {
     OpenThroughDialog("first");
     const std::string rulesBefore = ReadWholeFile(RulesFile());
     TRuleList changed = first;
-    changed[0].Checked = false;
+    changed[0].checked = false;
     main->SetRuleListRows(changed);
 
     OpenThroughDialog("second");
@@ -220,7 +220,7 @@ TEST_F(TSetsWindowTest, TheSetThatGivesWayKeepsItsCheckMarkChanges) {
     EXPECT_EQ(main->CurrentSetFile, "second.set");
 
     TRuleList changedSecond = second;
-    changedSecond[0].Checked = true;
+    changedSecond[0].checked = true;
     main->SetRuleListRows(changedSecond);
     BackToDefault();
     EXPECT_EQ(Stored(SetFile("second")), changedSecond);
