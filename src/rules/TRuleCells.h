@@ -9,13 +9,13 @@
 
 namespace norvale {
 
-// The columns of a rule: the caption, then one sub-item for each of the four tests
-// below, then one for each extension in table order.
+// The columns of a rule: the caption ("contains"), one sub-item for each of the other
+// four tests, then one for each extension in table order.
 inline constexpr std::array<std::string_view, 5> kRuleTestCaptions = {
     "contains", "exclude", "no dashes", "no digits", "length"};
 constexpr int kRuleColumnCount = static_cast<int>(kRuleTestCaptions.size() + kExtensionCount);
 constexpr int kRuleSubItemCount = kRuleColumnCount - 1;
-// The sub-item of the first extension ("com").
+// The sub-item of kExtensions[0].
 constexpr std::size_t kFirstExtensionSubItem = kRuleTestCaptions.size() - 1;
 
 // The captions of the rule list's columns, in column order.
