@@ -30,8 +30,8 @@ TRuleEditorValues V(std::string keyword, TKeyPosition position, std::vector<int>
     v.keyword = std::move(keyword);
     v.position = position;
     if (!ext.empty()) {
-        v.extensions.fill(false);
-        for (const int e : ext) v.extensions[static_cast<std::size_t>(e)] = true;
+        v.extensions = 0;
+        for (const int e : ext) v.extensions |= ExtensionBit(static_cast<std::size_t>(e));
     }
     return v;
 }

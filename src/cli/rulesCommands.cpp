@@ -113,13 +113,13 @@ TRuleEditorValues ParseAddArgs(const std::vector<std::string>& args) {
             values.length =
                 name == "--exactly" ? TLengthChoice::Exactly : TLengthChoice::NoMoreThan;
         } else if (name == "--ext") {
-            values.extensions.fill(false);
+            values.extensions = 0;
             if (!value.empty()) {
                 for (const std::string& ext : SplitOnComma(value)) {
                     const int index = ExtensionIndex(ext);
                     if (index < 0)
                         throw EUsageError("rules add: unknown extension " + ext);
-                    values.extensions[static_cast<std::size_t>(index)] = true;
+                    values.extensions |= ExtensionBit(static_cast<std::size_t>(index));
                 }
             }
         } else {
@@ -148,7 +148,7 @@ int RulesCommand(TCliContext& context) {
         }
         TRuleList rules = ReadRules(context.RuleListPath(), false);
         if (checkedOnly)
-            std::erase_if(rules, [](const TRule& r) { return !r.Checked; });
+            std::erase_if(rules, [](const TRule& r) { return !r.checked; });
         context.Out() << RuleListText(rules);
         return kExitOk;
     }
@@ -177,9 +177,9 @@ int RulesCommand(TCliContext& context) {
         const bool on = sub == "check";
         load();
         if (args[1] == "all") {
-            for (TRule& rule : rules) rule.Checked = on;
+            for (TRule& rule : rules) rule.checked = on;
         } else {
-            rules[RuleIndex(args[1], rules, "rules " + sub)].Checked = on;
+            rules[RuleIndex(args[1], rules, "rules " + sub)].checked = on;
         }
     } else if (sub == "clear") {
         if (args.size() != 1)

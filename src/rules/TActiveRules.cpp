@@ -3,32 +3,27 @@
 #include <array>
 #include <cstring>
 
+#include "rules/TRuleCells.h"
 #include "util/ENorvaleError.h"
 
 namespace norvale {
 
 namespace {
-// Short texts compared as one number: every extension of the list fits in eight bytes,
+// Short texts compared as one number: every extension of the table fits in eight bytes,
 // and the walk looks one up per domain.
-std::uint64_t Packed(std::string_view text) {
+constexpr std::uint64_t Packed(std::string_view text) {
     std::uint64_t v = 0;
     for (std::size_t i = 0; i < text.size(); ++i)
         v |= std::uint64_t(static_cast<unsigned char>(text[i])) << (8 * i);
     return v;
 }
+static_assert(kLongestExtension <= sizeof(std::uint64_t));
 
-struct TPackedExtensions {
-    std::array<std::uint64_t, 10> value{};
-    std::array<std::uint8_t, 10> length{};
-    TPackedExtensions() {
-        for (std::size_t i = 0; i < kExtensionList.size(); ++i) {
-            const std::string_view e = kExtensionList[i];
-            value[i] = Packed(e);
-            length[i] = static_cast<std::uint8_t>(e.size());
-        }
-    }
-};
-const TPackedExtensions kPacked;
+constexpr std::array<std::uint64_t, kExtensionCount> kPacked = [] {
+    std::array<std::uint64_t, kExtensionCount> packed{};
+    for (std::size_t i = 0; i < kExtensionCount; ++i) packed[i] = Packed(kExtensions[i]);
+    return packed;
+}();
 
 bool SameBytes(const char* a, const char* b, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i)
@@ -53,11 +48,11 @@ bool Contains(std::string_view text, const std::string& key) {
 }  // namespace
 
 int ExtensionIndex(std::string_view extension) {
-    if (extension.size() > 8)
+    if (extension.size() > sizeof(std::uint64_t))
         return -1;
     const std::uint64_t v = Packed(extension);
-    for (std::size_t i = 0; i < kExtensionList.size(); ++i)
-        if (kPacked.value[i] == v && kPacked.length[i] == extension.size())
+    for (std::size_t i = 0; i < kExtensionCount; ++i)
+        if (kPacked[i] == v && kExtensions[i].size() == extension.size())
             return static_cast<int>(i);
     return -1;
 }
@@ -97,14 +92,14 @@ void TActiveRules::Clear() {
 
 void TActiveRules::BuildCandidates() {
     candidateStart_.assign(1, 0);
-    for (std::size_t ext = 0; ext <= 10; ++ext) {
+    for (std::size_t ext = 0; ext <= kNoExtension; ++ext) {
         for (std::size_t length = 0; length <= kLongNames; ++length) {
             const auto n = static_cast<std::int64_t>(length);
             const bool longNames = length == kLongNames;
             for (std::uint32_t i = 0; i < compiled_.size(); ++i) {
                 const TCompiled& rule = compiled_[i];
                 bool reachable = rule.lengthTest == TLengthTest::Invalid;
-                if (!reachable && ext < 10 && (rule.extensions & (1u << ext))) {
+                if (!reachable && ext != kNoExtension && (rule.extensions & (1u << ext))) {
                     switch (rule.lengthTest) {
                         case TLengthTest::Any:
                             reachable = true;
@@ -127,49 +122,48 @@ void TActiveRules::BuildCandidates() {
     }
 }
 
-TActiveRules::TCompiled TActiveRules::Compile(const TRule& rule, const std::string& keyword) {
+TActiveRules::TCompiled TActiveRules::Compile(const TRule& rule) {
     TCompiled c;
-    const std::string& pattern = rule.Caption;
-    if (pattern != "**" && !keyword.empty()) {
-        // A non-empty keyword implies a non-empty pattern.
-        const bool first = pattern.front() == '*';
-        const bool last = pattern.back() == '*';
-        if (first && last)
-            c.keywordTest = TKeywordTest::Anywhere;
-        else if (first)
-            c.keywordTest = TKeywordTest::AtEnd;
-        else if (last)
-            c.keywordTest = TKeywordTest::AtStart;
-        c.keyword = keyword;
+    if (!rule.keyword.empty()) {
+        switch (rule.position) {
+            case TKeyPosition::Anywhere:
+                c.keywordTest = TKeywordTest::Anywhere;
+                break;
+            case TKeyPosition::AtStart:
+                c.keywordTest = TKeywordTest::AtStart;
+                break;
+            case TKeyPosition::AtEnd:
+                c.keywordTest = TKeywordTest::AtEnd;
+                break;
+            case TKeyPosition::Unmarked:
+                break;
+        }
+        c.keyword = rule.keyword;
     }
-    c.exclude = rule.SubItems[0];
+    c.exclude = rule.excludeKeyword;
     const TNameFacts keywordBytes = TNameFacts::Of(c.keyword);
     c.keywordLow = keywordBytes.low;
     c.keywordHigh = keywordBytes.high;
     const TNameFacts excludeBytes = TNameFacts::Of(c.exclude);
     c.excludeLow = excludeBytes.low;
     c.excludeHigh = excludeBytes.high;
-    c.noDashes = rule.SubItems[1] == "Yes";
-    c.noDigits = rule.SubItems[2] == "Yes";
+    c.noDashes = rule.noDashes;
+    c.noDigits = rule.noDigits;
 
-    const std::string& length = rule.SubItems[3];
-    if (length == "*") {
+    if (rule.length.choice == TLengthChoice::NoMatter) {
         c.lengthTest = TLengthTest::Any;
     } else {
-        const bool atMost = length.rfind("<=", 0) == 0;
-        const std::size_t from = atMost ? 2 : 1;
-        c.lengthText = length.size() > from ? length.substr(from) : std::string();
         std::int32_t n = 0;
-        if (ParseRuleInteger(c.lengthText, n)) {
-            c.lengthTest = atMost ? TLengthTest::AtMost : TLengthTest::Exactly;
+        if (ParseRuleInteger(rule.length.number, n)) {
+            c.lengthTest = rule.length.choice == TLengthChoice::NoMoreThan ? TLengthTest::AtMost
+                                                                           : TLengthTest::Exactly;
             c.length = n;
         } else {
             c.lengthTest = TLengthTest::Invalid;
+            c.lengthText = rule.length.number;
         }
     }
-    for (std::size_t i = 0; i < kExtensionList.size(); ++i)
-        if (rule.SubItems[4 + i] != "No")
-            c.extensions |= static_cast<std::uint16_t>(1u << i);
+    c.extensions = rule.extensions & kAllExtensions;
     return c;
 }
 
@@ -177,25 +171,18 @@ void TActiveRules::BuildActiveRules(const TRuleList& LV) {
     Clear();
     for (std::size_t r = 0; r < LV.size(); ++r) {
         const TRule& rule = LV[r];
-        if (!rule.Checked)
+        if (!rule.checked)
             continue;
-        // A short row would read cells it does not have; it takes no part in
+        // A short row says nothing about its missing cells; it takes no part in
         // matching, so it can neither fail every run nor accept everything.
-        if (rule.SubItems.size() < static_cast<std::size_t>(kRuleSubItemCount)) {
+        if (!HasAllCells(rule)) {
             skipped_.push_back(r);
             continue;
         }
-        TRule copy;
-        copy.Caption = rule.Caption;
-        copy.Checked = true;
-        copy.SubItems.assign(rule.SubItems.begin(), rule.SubItems.begin() + kRuleSubItemCount);
-        std::string keyword;
-        for (const char ch : rule.Caption)
-            if (ch != '*')
-                keyword.push_back(ch);
-        compiled_.push_back(Compile(copy, keyword));
+        TRule copy = WithoutSurplusCells(rule);
+        compiled_.push_back(Compile(copy));
+        keywords_.push_back(copy.keyword);
         rows_.push_back(std::move(copy));
-        keywords_.push_back(std::move(keyword));
     }
     BuildCandidates();
 }
@@ -251,8 +238,9 @@ bool TActiveRules::MatchesRules(std::string_view name, std::string_view extensio
     if (compiled_.empty())
         return false;
     const int ext = ExtensionIndex(extension);
-    const std::size_t bucket = static_cast<std::size_t>(ext < 0 ? 10 : ext) * (kLongNames + 1) +
-                               (name.size() < kLongNames ? name.size() : kLongNames);
+    const std::size_t bucket =
+        (ext < 0 ? kNoExtension : static_cast<std::size_t>(ext)) * (kLongNames + 1) +
+        (name.size() < kLongNames ? name.size() : kLongNames);
     const std::uint32_t from = candidateStart_[bucket];
     const std::uint32_t to = candidateStart_[bucket + 1];
     if (from == to)

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "domains/TExtensions.h"
 #include "rules/TRule.h"
 
 namespace norvale {
@@ -23,9 +24,9 @@ public:
     bool MatchesRules(std::string_view name, std::string_view extension) const;
 
     const TRuleList& Rows() const;                           // LVChecked's rows
-    const std::vector<std::string>& ActiveKeywords() const;  // the patterns without "*"
+    const std::vector<std::string>& ActiveKeywords() const;  // the rules' keywords
 
-    // Checked rules left out because they lack some of their fourteen cells (only
+    // Checked rules left out because they were read from rows short of sub-items (only
     // files written elsewhere hold such rows): their 0-based rows in the rule list.
     const std::vector<std::size_t>& SkippedRows() const { return skipped_; }
 
@@ -45,8 +46,8 @@ private:
         bool noDigits = false;
         TLengthTest lengthTest = TLengthTest::Any;
         std::int64_t length = 0;
-        std::string lengthText;        // the number part, for the error message
-        std::uint16_t extensions = 0;  // bit i: the rule accepts kExtensionList[i]
+        std::string lengthText;         // the number part, for the error message
+        TExtensionMask extensions = 0;  // bit i: the rule accepts kExtensions[i]
     };
     // What the tests need to know of a name, found in one pass: the exact dash and
     // digit flags, and which byte values (folded to 7 bits) occur, so that a keyword
@@ -73,15 +74,16 @@ private:
             return (low & l) == l && (high & h) == h;
         }
     };
-    static TCompiled Compile(const TRule& rule, const std::string& keyword);
+    static TCompiled Compile(const TRule& rule);
     static bool Accepts(const TCompiled& rule, std::string_view name, int extension,
                         const TNameFacts& facts);
 
-    // The rules a domain can reach, by extension (10: none of the list) and name length
-    // (kLongNames: that long or longer), in their order. A rule whose length cell is not
-    // a number is in every list, since it raises whatever the extension and length.
+    // The rules a domain can reach, by extension (kNoExtension: none of the table) and
+    // name length (kLongNames: that long or longer), in their order. A rule whose length
+    // is not a number is in every list, since it raises whatever the extension and length.
+    static constexpr std::size_t kNoExtension = kExtensionCount;
     static constexpr std::size_t kLongNames = 64;
-    static constexpr std::size_t kBucketCount = 11 * (kLongNames + 1);
+    static constexpr std::size_t kBucketCount = (kExtensionCount + 1) * (kLongNames + 1);
     void BuildCandidates();
 
     TRuleList rows_;
@@ -92,8 +94,7 @@ private:
     std::vector<std::size_t> skipped_;
 };
 
-// Position of extension in the extension list (the captions of columns 5 to 14),
-// compared exactly; -1 when it is none of them.
+// Position of extension in kExtensions, compared exactly; -1 when it is none of them.
 int ExtensionIndex(std::string_view extension);
 
 // The runtime's integer conversion as the matcher needs it: an optional sign and ASCII

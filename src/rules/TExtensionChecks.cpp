@@ -2,17 +2,15 @@
 
 #include <string>
 
+#include "util/TAscii.h"
+
 namespace norvale {
 
 namespace {
 constexpr const char* kKey = "Software\\Norvale";
 
 bool IsFormName(const std::string& name) {
-    std::string lower = name;
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return lower == "tfrmmain";
+    return EqualFolded(name, "tfrmmain");
 }
 }  // namespace
 
@@ -44,7 +42,7 @@ TExtensionCheckLoad LoadExtensionChecks(TRegistry& registry) {
     return load;
 }
 
-void SaveExtensionChecks(TRegistry& registry, const std::array<bool, 10>& checks) {
+void SaveExtensionChecks(TRegistry& registry, const TExtensionMarks& checks) {
     registry.OpenKey(kKey, true);
     for (std::size_t i = 0; i < checks.size(); ++i)
         registry.WriteInteger(std::to_string(i), checks[i] ? 1 : 0);

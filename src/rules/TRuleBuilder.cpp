@@ -1,19 +1,13 @@
 #include "rules/TRuleBuilder.h"
 
+#include "rules/TRuleCells.h"
 #include "util/ENorvaleError.h"
+#include "util/TAscii.h"
 
 namespace norvale {
 
-std::string LowerTrimmed(const std::string& text) {
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && static_cast<unsigned char>(text[begin]) <= ' ') ++begin;
-    while (end > begin && static_cast<unsigned char>(text[end - 1]) <= ' ') --end;
-    std::string out = text.substr(begin, end - begin);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
+std::string LowerTrimmed(std::string_view text) {
+    return LowerAscii(TrimBlanks(text));
 }
 
 TRule BuildRule(const TRuleEditorValues& values) {
@@ -21,6 +15,10 @@ TRule BuildRule(const TRuleEditorValues& values) {
         values.excludeKeyword.size() > kMaxKeywordLength)
         throw ENorvaleError("A keyword holds at most " + std::to_string(kMaxKeywordLength) +
                             " characters.");
+    // The pattern is trimmed as a whole, so a blank typed next to a "*" stays, and the
+    // keyword and its position are what the trimmed pattern says: blanks alone at start
+    // leave "*", a "*" typed first at start makes it anywhere, an inner "*" drops out of
+    // the keyword. The cells stay exactly as the editor has always written them.
     std::string pattern;
     switch (values.position) {
         case TKeyPosition::Anywhere:
@@ -32,29 +30,21 @@ TRule BuildRule(const TRuleEditorValues& values) {
         case TKeyPosition::AtEnd:
             pattern = "*" + values.keyword;
             break;
-    }
-    std::string lengthCell;
-    switch (values.length) {
-        case TLengthChoice::NoMatter:
-            lengthCell = "*";
-            break;
-        case TLengthChoice::Exactly:
-            lengthCell = "=" + values.lengthText;
-            break;
-        case TLengthChoice::NoMoreThan:
-            lengthCell = "<=" + values.lengthText;
+        case TKeyPosition::Unmarked:
+            pattern = values.keyword;
             break;
     }
     TRule rule;
-    rule.Checked = true;
-    // Trimmed as a whole, so a blank typed next to a "*" stays.
-    rule.Caption = LowerTrimmed(pattern);
-    rule.SubItems.push_back(LowerTrimmed(values.excludeKeyword));
-    rule.SubItems.push_back(values.noDashes ? "Yes" : "No");
-    rule.SubItems.push_back(values.noDigits ? "Yes" : "No");
-    rule.SubItems.push_back(lengthCell);
-    for (const bool on : values.extensions) rule.SubItems.push_back(on ? "Yes" : "No");
-    return rule;
+    rule.excludeKeyword = LowerTrimmed(values.excludeKeyword);
+    rule.noDashes = values.noDashes;
+    rule.noDigits = values.noDigits;
+    rule.length.choice = values.length;
+    if (values.length != TLengthChoice::NoMatter)
+        rule.length.number = values.lengthText;
+    rule.extensions = values.extensions & kAllExtensions;
+    TRuleCells cells = CellsOf(rule);
+    cells.caption = LowerTrimmed(pattern);
+    return RuleFromCells(std::move(cells), true);
 }
 
 }  // namespace norvale

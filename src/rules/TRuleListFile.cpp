@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
+#include "rules/TRuleCells.h"
 #include "util/ENorvaleError.h"
 #include "util/TFileIO.h"
 
@@ -32,6 +34,13 @@ std::string KeptText(std::string_view stored) {
         stored = stored.substr(0, zero);
     return std::string(stored);
 }
+
+// One row as the file holds it.
+struct TStoredRow {
+    TRuleCells cells;
+    bool checked = false;
+};
+using TStoredRows = std::vector<TStoredRow>;
 
 class TReader {
 public:
@@ -68,8 +77,8 @@ private:
 };
 
 // The "LISTVIEW01" layout, after the signature. Returns false when the file was cut
-// short; the rows read so far stay in rules.
-bool ReadCurrentLayout(TReader& in, TRuleList& rules) {
+// short; the rows read so far stay in rows.
+bool ReadCurrentLayout(TReader& in, TStoredRows& rows) {
     unsigned char options = 0;
     if (!in.Byte(options))
         return false;
@@ -79,13 +88,13 @@ bool ReadCurrentLayout(TReader& in, TRuleList& rules) {
         if (!in.Word(rawCount))
             return false;
         const auto count = static_cast<std::int16_t>(rawCount);
-        TRule& rule = rules.emplace_back();
+        TStoredRow& row = rows.emplace_back();
         for (int i = 0; i < count; ++i) {
             if (i == 0) {
                 unsigned char flags = 0;
                 if (!in.Byte(flags))
                     return false;
-                rule.Checked = checksStored && (flags & 0x01) != 0;
+                row.checked = checksStored && (flags & 0x01) != 0;
             }
             std::uint16_t length = 0;
             if (!in.Word(length))
@@ -94,9 +103,9 @@ bool ReadCurrentLayout(TReader& in, TRuleList& rules) {
             const bool whole = in.Bytes(length, stored);
             std::string text = KeptText(stored);
             if (i == 0)
-                rule.Caption = std::move(text);
+                row.cells.caption = std::move(text);
             else
-                rule.SubItems.push_back(std::move(text));
+                row.cells.subItems.push_back(std::move(text));
             if (!whole)
                 return false;
         }
@@ -106,7 +115,7 @@ bool ReadCurrentLayout(TReader& in, TRuleList& rules) {
 
 // The older layout: "T"/"F", the caption, then 0x00-separated sub-items, each rule
 // closed by 0x01. Returns false when the file ends inside a rule.
-bool ReadOlderLayout(std::string_view data, TRuleList& rules) {
+bool ReadOlderLayout(std::string_view data, TStoredRows& rows) {
     std::string text;
     bool open = false;
     for (const char c : data) {
@@ -116,13 +125,13 @@ bool ReadOlderLayout(std::string_view data, TRuleList& rules) {
         }
         if (!open) {
             // An empty first text (no check byte) loads as an unchecked, empty rule.
-            TRule& rule = rules.emplace_back();
-            rule.Checked = !text.empty() && text[0] == 'T';
-            rule.Caption =
+            TStoredRow& row = rows.emplace_back();
+            row.checked = !text.empty() && text[0] == 'T';
+            row.cells.caption =
                 KeptText(text.empty() ? std::string_view() : std::string_view(text).substr(1));
             open = true;
         } else {
-            rules.back().SubItems.push_back(KeptText(text));
+            rows.back().cells.subItems.push_back(KeptText(text));
         }
         text.clear();
         if (c == '\1')
@@ -136,9 +145,9 @@ void SaveRuleList(const TRuleList& rules, const std::string& path) {
     std::string out(kSignature);
     out.push_back(static_cast<char>(kCheckBoxesOption));
     for (std::size_t r = 0; r < rules.size(); ++r) {
-        const TRule& rule = rules[r];
+        const TRuleCells cells = CellsOf(rules[r]);
         // The count is read back as a signed 16-bit number.
-        if (rule.SubItems.size() + 1 > 0x7fff)
+        if (cells.subItems.size() + 1 > 0x7fff)
             throw ENorvaleError("Rule " + std::to_string(r + 1) +
                                 " has too many cells to be saved.");
         const auto check = [&](const std::string& text) {
@@ -150,15 +159,15 @@ void SaveRuleList(const TRuleList& rules, const std::string& path) {
                                     std::to_string(kMaxRuleTextLength) +
                                     ". Nothing was saved to \"" + path + "\".");
         };
-        check(rule.Caption);
-        for (const std::string& cell : rule.SubItems) check(cell);
+        check(cells.caption);
+        for (const std::string& cell : cells.subItems) check(cell);
 
-        const auto count = static_cast<std::uint16_t>(rule.SubItems.size() + 1);
+        const auto count = static_cast<std::uint16_t>(cells.subItems.size() + 1);
         out.push_back(static_cast<char>(count & 0xff));
         out.push_back(static_cast<char>(count >> 8));
-        out.push_back(static_cast<char>(kCheckBoxesOption | (rule.Checked ? 0x01 : 0x00)));
-        PutText(out, rule.Caption);
-        for (const std::string& cell : rule.SubItems) PutText(out, cell);
+        out.push_back(static_cast<char>(kCheckBoxesOption | (rules[r].checked ? 0x01 : 0x00)));
+        PutText(out, cells.caption);
+        for (const std::string& cell : cells.subItems) PutText(out, cell);
     }
     WriteFileAtomically(path, out);
 }
@@ -166,14 +175,18 @@ void SaveRuleList(const TRuleList& rules, const std::string& path) {
 TRuleListLoad LoadRuleList(const std::string& path, bool keepDamagedAside) {
     const std::string data = ReadWholeFile(path, kMaxRuleFileBytes);
     TRuleListLoad result;
+    TStoredRows rows;
     bool whole;
     if (data.size() >= kSignature.size() &&
         std::string_view(data).substr(0, kSignature.size()) == kSignature) {
         TReader in(std::string_view(data).substr(kSignature.size()));
-        whole = ReadCurrentLayout(in, result.rules);
+        whole = ReadCurrentLayout(in, rows);
     } else {
-        whole = ReadOlderLayout(data, result.rules);
+        whole = ReadOlderLayout(data, rows);
     }
+    result.rules.reserve(rows.size());
+    for (TStoredRow& row : rows)
+        result.rules.push_back(RuleFromCells(std::move(row.cells), row.checked));
     if (!whole) {
         result.damaged = true;
         if (keepDamagedAside)

@@ -1,17 +1,20 @@
 #include "rules/TRuleListText.h"
 
+#include "rules/TRuleCells.h"
+
 namespace norvale {
 
 std::string RuleListText(const TRuleList& rules) {
     std::string text;
-    for (const char* caption : kRuleColumnCaptions) {
+    for (const std::string_view caption : kRuleColumnCaptions) {
         text += caption;
         text += '\t';
     }
     text += "\r\n";
     for (const TRule& rule : rules) {
-        text += rule.Caption;
-        for (const std::string& cell : rule.SubItems) {
+        const TRuleCells cells = CellsOf(rule);
+        text += cells.caption;
+        for (const std::string& cell : cells.subItems) {
             text += '\t';
             text += cell;
         }

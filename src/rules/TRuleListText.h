@@ -6,9 +6,9 @@
 
 namespace norvale {
 
-// The rule list as copied to the clipboard: a line of the fifteen column captions,
-// each followed by a tab, then per rule its caption and, for each sub-item, a tab and
-// the cell. Every line ends with CR LF.
+// The rule list as copied to the clipboard: a line of the column captions, each
+// followed by a tab, then per rule its caption and, for each sub-item, a tab and the
+// cell. Every line ends with CR LF.
 std::string RuleListText(const TRuleList& rules);
 
 }  // namespace norvale

@@ -156,11 +156,11 @@ void TSession::ClearRules() {
 
 void TSession::SetRuleChecked(std::size_t index, bool checked) {
     if (index < rules_.size())
-        rules_[index].Checked = checked;
+        rules_[index].checked = checked;
 }
 
 void TSession::SetAllRulesChecked(bool checked) {
-    for (TRule& rule : rules_) rule.Checked = checked;
+    for (TRule& rule : rules_) rule.checked = checked;
 }
 
 void TSession::ReplaceRules(TRuleList rules) {

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <utility>
 
+#include "domains/TExtensions.h"
+
 namespace norvale {
 
 namespace {
@@ -28,11 +30,31 @@ constexpr TKnownTail KnownTail(std::string_view extension) {
     return tail;
 }
 
-// The ten extensions of the rule editor.
-constexpr std::array<TKnownTail, 10> kKnownTails = {
-    KnownTail("com"),    KnownTail("net"),  KnownTail("org"), KnownTail("info"),
-    KnownTail("biz"),    KnownTail("ca"),   KnownTail("us"),  KnownTail("co.uk"),
-    KnownTail("org.uk"), KnownTail("me.uk")};
+constexpr std::array<TKnownTail, kExtensionCount> kKnownTails = [] {
+    std::array<TKnownTail, kExtensionCount> tails{};
+    for (std::size_t i = 0; i < kExtensionCount; ++i) tails[i] = KnownTail(kExtensions[i]);
+    return tails;
+}();
+static_assert(kLongestExtension <= sizeof(std::uint64_t), "a tail is compared in one word");
+
+// The tail lengths to look up, in the order the table first reaches them, so that the
+// length of its first and commonest extensions is tried first. The longest is never
+// looked up: a field with a dot falls back to what follows its name, and that is the
+// extension when a name is followed by one of the longest.
+struct TTailLengths {
+    std::array<std::size_t, kExtensionCount> length{};
+    std::size_t count = 0;
+};
+constexpr TTailLengths kTriedTails = [] {
+    TTailLengths tried;
+    for (const std::string_view e : kExtensions) {
+        bool skip = e.size() == kLongestExtension;
+        for (std::size_t j = 0; j < tried.count; ++j) skip |= tried.length[j] == e.size();
+        if (!skip)
+            tried.length[tried.count++] = e.size();
+    }
+    return tried;
+}();
 
 // word: the tail's bytes, its first byte lowest.
 bool IsKnownExtension(std::uint64_t word, std::size_t length) {
@@ -51,7 +73,8 @@ std::string_view ExtensionOfField(std::string_view field, std::size_t firstDot) 
         last |= std::uint64_t(static_cast<unsigned char>(field[field.size() - have + i]))
                 << (8 * i);
     const bool hasDot = firstDot != std::string_view::npos;
-    for (const std::size_t length : {3u, 4u, 2u, 5u}) {
+    for (std::size_t t = 0; t < kTriedTails.count; ++t) {
+        const std::size_t length = kTriedTails.length[t];
         const std::size_t take = length < have ? length : have;
         if (!IsKnownExtension(last >> (8 * (have - take)), take))
             continue;

@@ -29,8 +29,8 @@ struct TImportResult {
     std::size_t lines = 0;  // lines of the text, empty ones included
 };
 
-// The extension of a list line's first field (the tail test against the ten extensions
-// of the rule editor, compared ignoring case, in the line's own case).
+// The extension of a list line's first field (the tail test against kExtensions,
+// compared ignoring case, in the line's own case).
 std::string_view ExtensionOfField(std::string_view field);
 // The record one line gives (up to a NUL, which ends a list text). A line without ","
 // gives an empty date.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "rules/TActiveRules.h"
+#include "rules/TRuleCells.h"
 #include "util/ENorvaleError.h"
 
 namespace norvale {
@@ -16,12 +17,11 @@ namespace {
 TRule R(std::string pattern, std::string exclude = "", std::string dashes = "No",
         std::string digits = "No", std::string length = "*",
         std::string extensions = "YYYYYYYYYY") {
-    TRule rule{std::move(pattern),
-               {std::move(exclude), std::move(dashes), std::move(digits), std::move(length)},
-               true};
+    TRuleCells cells{std::move(pattern),
+                     {std::move(exclude), std::move(dashes), std::move(digits), std::move(length)}};
     for (const char e : extensions)
-        rule.SubItems.push_back(e == 'Y' ? "Yes" : e == 'N' ? "No" : std::string(1, e));
-    return rule;
+        cells.subItems.push_back(e == 'Y' ? "Yes" : e == 'N' ? "No" : std::string(1, e));
+    return RuleFromCells(std::move(cells), true);
 }
 
 struct TMatchCase {
@@ -73,6 +73,9 @@ TEST(Matcher, EveryTestInOrder) {
         {"first and last character decide: *a*b is at end", {R("*a*b")}, "xxab", com, "yes"},
         {"*a*b is not anywhere", {R("*a*b")}, "abxx", com, "no"},
         {"a pattern without stars has no keyword test", {R("shop")}, "zzz", com, "yes"},
+        {"an inner star without an end star: no keyword test", {R("a*b")}, "zzz", com, "yes"},
+        {"an empty caption: no keyword test", {R("")}, "zzz", com, "yes"},
+        {"three stars: no keyword test", {R("***")}, "zzz", com, "yes"},
 
         {"excluded keyword found", {R("**", "bad")}, "badger", com, "no"},
         {"excluded keyword absent", {R("**", "bad")}, "goodone", com, "yes"},
@@ -94,6 +97,21 @@ TEST(Matcher, EveryTestInOrder) {
          com,
          "yes"},
         {"exactly with a sign", {R("**", "", "No", "No", "=+3")}, "abc", com, "yes"},
+        {"a greater-than sign reads as exactly: five",
+         {R("**", "", "No", "No", ">5")},
+         "abcde",
+         com,
+         "yes"},
+        {"a greater-than sign reads as exactly: six",
+         {R("**", "", "No", "No", ">5")},
+         "abcdef",
+         com,
+         "no"},
+        {"exactly a number with leading zeros",
+         {R("**", "", "No", "No", "=03")},
+         "abc",
+         com,
+         "yes"},
         {"at most 6: three", {R("**", "", "No", "No", "<=6")}, "abc", com, "yes"},
         {"at most 6: six", {R("**", "", "No", "No", "<=6")}, "abcdef", com, "yes"},
         {"at most 6: seven", {R("**", "", "No", "No", "<=6")}, "abcdefg", com, "no"},
@@ -190,17 +208,19 @@ TEST(Matcher, EveryTestInOrder) {
 
 TEST(ActiveRules, CopiesTheCheckedRulesWithTheirBareKeywords) {
     TRule off = R("*off*");
-    off.Checked = false;
-    TRule extra = R("a*b*");
-    extra.SubItems.push_back("surplus");
-    TRule shortRow{"*", {"", "No", "No", "*", "Yes"}, true};  // a file written elsewhere
+    off.checked = false;
+    TRuleCells extraCells = CellsOf(R("a*b*"));
+    extraCells.subItems.push_back("surplus");
+    const TRule extra = RuleFromCells(extraCells, true);
+    const TRule shortRow =
+        RuleFromCells({"*", {"", "No", "No", "*", "Yes"}}, true);  // a file written elsewhere
     TActiveRules active;
     active.BuildActiveRules({off, R("*x*y*"), shortRow, extra, R("**")});
 
     EXPECT_EQ(active.ActiveKeywords(), (std::vector<std::string>{"xy", "ab", ""}));
     ASSERT_EQ(active.Rows().size(), 3u);
-    EXPECT_EQ(active.Rows()[1].Caption, "a*b*");
-    EXPECT_EQ(active.Rows()[1].SubItems.size(), 14u);  // sub-items 0 to 13 only
+    EXPECT_EQ(CellsOf(active.Rows()[1]).caption, "a*b*");
+    EXPECT_EQ(CellsOf(active.Rows()[1]).subItems.size(), 14u);  // sub-items 0 to 13 only
     EXPECT_EQ(active.SkippedRows(), (std::vector<std::size_t>{2}));
     // A rebuild starts afresh.
     active.BuildActiveRules({});
@@ -210,9 +230,10 @@ TEST(ActiveRules, CopiesTheCheckedRulesWithTheirBareKeywords) {
 
 TEST(ActiveRules, AShortRowNeitherAcceptsNorFails) {
     TActiveRules active;
-    active.BuildActiveRules({TRule{"**", {}, true}, TRule{"**", {"", "No", "No", "=bad"}, true}});
+    active.BuildActiveRules(
+        {RuleFromCells({"**", {}}, true), RuleFromCells({"**", {"", "No", "No", "=bad"}}, true)});
     EXPECT_FALSE(active.MatchesRules("anything", "com"));
-    active.BuildActiveRules({TRule{"**", {}, true}, R("*a*")});
+    active.BuildActiveRules({RuleFromCells({"**", {}}, true), R("*a*")});
     EXPECT_TRUE(active.MatchesRules("a", "com"));
 }
 

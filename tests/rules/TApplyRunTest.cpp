@@ -5,15 +5,16 @@
 #include <vector>
 
 #include "rules/TApplyRun.h"
+#include "rules/TRuleCells.h"
 #include "util/ENorvaleError.h"
 
 namespace norvale {
 namespace {
 
 TRule AnyLength(std::string pattern, std::string length = "*") {
-    TRule rule{std::move(pattern), {"", "No", "No", std::move(length)}, true};
-    for (int i = 0; i < 10; ++i) rule.SubItems.push_back("Yes");
-    return rule;
+    TRuleCells cells{std::move(pattern), {"", "No", "No", std::move(length)}};
+    for (int i = 0; i < 10; ++i) cells.subItems.push_back("Yes");
+    return RuleFromCells(std::move(cells), true);
 }
 
 TDomainTable Full(std::size_t count) {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "rules/TRuleCells.h"
 #include "rules/TRuleListFile.h"
 #include "support/TTempDir.h"
 #include "util/ENorvaleError.h"
@@ -26,7 +27,7 @@ std::string T(const std::string& text) {
 const std::string kHeader = "LISTVIEW01\x80"s;
 
 TRule Rule(std::string caption, std::vector<std::string> cells, bool checked) {
-    return TRule{std::move(caption), std::move(cells), checked};
+    return RuleFromCells({std::move(caption), std::move(cells)}, checked);
 }
 
 std::vector<std::string> Cells14(const std::string& exclude) {
@@ -35,10 +36,11 @@ std::vector<std::string> Cells14(const std::string& exclude) {
 }
 
 std::string Record(const TRule& rule) {
-    std::string out = W(static_cast<unsigned>(rule.SubItems.size() + 1));
-    out.push_back(static_cast<char>(rule.Checked ? 0x81 : 0x80));
-    out += T(rule.Caption);
-    for (const auto& cell : rule.SubItems) out += T(cell);
+    const TRuleCells cells = CellsOf(rule);
+    std::string out = W(static_cast<unsigned>(cells.subItems.size() + 1));
+    out.push_back(static_cast<char>(rule.checked ? 0x81 : 0x80));
+    out += T(cells.caption);
+    for (const auto& cell : cells.subItems) out += T(cell);
     return out;
 }
 
@@ -100,6 +102,37 @@ TEST(RuleListFile, FileErrorsNameTheFileAndTheReason) {
         EXPECT_EQ(std::string(e.what()),
                   "Cannot open file \"" + dir.File("absent.dat") + "\". No such file or directory");
     }
+}
+
+// A record of any texts, the caption first.
+std::string Raw(bool checked, const std::vector<std::string>& texts) {
+    std::string out = W(static_cast<unsigned>(texts.size())) + (checked ? "\x81" : "\x80");
+    for (const std::string& text : texts) out += T(text);
+    return out;
+}
+
+TEST(RuleListFile, HandEditedRowsGoBackByteForByte) {
+    const std::vector<std::string> yes10(10, "Yes");
+    std::vector<std::string> surplus{"*", "", "No", "No", "*"};
+    surplus.insert(surplus.end(), yes10.begin(), yes10.end());
+    surplus.insert(surplus.end(), {"surplus", ""});
+    const std::string bytes =
+        kHeader + Record(Rule("*shop*", Cells14(""), true)) +  // as the editor writes it
+        Raw(true, {"a*b", "yes", "Yes ", ">5", "maybe", "no", "", "Yes", "Yes", "Yes", "Yes", "Yes",
+                   "No", "x", "No"}) +
+        Raw(false, surplus) + Raw(true, {"**", "", "No", "No", "=bad"}) + Raw(true, {""}) +
+        Raw(false, std::vector<std::string>(15, ""));
+    TTempDir dir;
+    dir.Write("hand.dat", bytes);
+    const TRuleListLoad load = LoadRuleList(dir.File("hand.dat"));
+    ASSERT_FALSE(load.damaged);
+    ASSERT_EQ(load.rules.size(), 6u);
+    EXPECT_FALSE(load.rules[0].storedCells) << "a rule the editor wrote needs no stored cells";
+    EXPECT_EQ(load.rules[1].keyword, "ab");
+    EXPECT_EQ(load.rules[1].position, TKeyPosition::Unmarked);
+
+    SaveRuleList(load.rules, dir.File("again.dat"));
+    EXPECT_EQ(dir.Read("again.dat"), bytes);
 }
 
 struct TLoadCase {

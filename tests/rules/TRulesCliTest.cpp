@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "domains/TDomainListFile.h"
+#include "rules/TRuleCells.h"
 #include "rules/TRuleListFile.h"
 #include "support/TTempDir.h"
 #include "util/TFileIO.h"
@@ -132,7 +133,9 @@ TEST_F(RulesCli, ApplyRebuildsTheMatchListOrLeavesItOnFailure) {
     // A rule whose length cell is no number, written by another program.
     TRuleList rules = LoadRuleList(Rules()).rules;
     rules.insert(rules.begin(), rules.front());
-    rules.front().SubItems[3] = "=seven";
+    TRuleCells cells = CellsOf(rules.front());
+    cells.subItems[3] = "=seven";
+    rules.front() = RuleFromCells(cells, true);
     SaveRuleList(rules, Rules());
     const std::string matchBytes = ReadWholeFile(data.File("mlist.dat"));
     run = Cli({"apply"});

@@ -143,10 +143,10 @@ TEST_F(SessionTest, SetsOpenSaveAndDeleteKeepingTheRuleListThatGivesWay) {
     session.OpenSet("Mine");
     EXPECT_FALSE(session.DefaultSetActive());
     EXPECT_EQ(session.CurrentSetFile(), "Mine.set");
-    EXPECT_FALSE(LoadRuleList(session.RulesFilePath()).rules.at(0).Checked)
+    EXPECT_FALSE(LoadRuleList(session.RulesFilePath()).rules.at(0).checked)
         << "the rule list that gave way was saved first";
     ASSERT_EQ(session.Rules().size(), 1u);
-    EXPECT_TRUE(session.Rules()[0].Checked);
+    EXPECT_TRUE(session.Rules()[0].checked);
 
     session.InsertRule(KeywordRule("inset"));
     EXPECT_EQ(LoadRuleList(dir.File("data/sets/Mine.set")).rules.size(), 2u);

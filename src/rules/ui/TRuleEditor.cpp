@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "rules/TRule.h"
+#include "domains/TExtensions.h"
 #include "util/qt/TQtText.h"
 
 namespace norvale {
@@ -25,8 +25,8 @@ TRuleEditor::TRuleEditor(QWidget* parent) : QWidget(parent) {
     left->addWidget(new QLabel(QStringLiteral("Domains"), this));
     lbDomains = new QListWidget(this);
     lbDomains->setObjectName(QStringLiteral("lbDomains"));
-    for (const char* extension : kExtensionList) {
-        auto* item = new QListWidgetItem(QString::fromLatin1(extension), lbDomains);
+    for (const std::string_view extension : kExtensions) {
+        auto* item = new QListWidgetItem(ToQ(extension), lbDomains);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
@@ -101,18 +101,22 @@ TRuleEditorValues TRuleEditor::Values() const {
     v.noDigits = chkDigits->isChecked();
     v.lengthText = FromQ(edChars->text());
     v.length = static_cast<TLengthChoice>(std::max(0, cboChars->currentIndex()));
-    v.extensions = ExtensionChecks();
+    const TExtensionMarks checks = ExtensionChecks();
+    v.extensions = 0;
+    for (std::size_t i = 0; i < checks.size(); ++i)
+        if (checks[i])
+            v.extensions |= ExtensionBit(i);
     return v;
 }
 
-std::array<bool, 10> TRuleEditor::ExtensionChecks() const {
-    std::array<bool, 10> checks{};
+TExtensionMarks TRuleEditor::ExtensionChecks() const {
+    TExtensionMarks checks{};
     for (int i = 0; i < static_cast<int>(checks.size()); ++i)
         checks[static_cast<std::size_t>(i)] = lbDomains->item(i)->checkState() == Qt::Checked;
     return checks;
 }
 
-void TRuleEditor::SetExtensionChecks(const std::array<bool, 10>& checks) {
+void TRuleEditor::SetExtensionChecks(const TExtensionMarks& checks) {
     for (int i = 0; i < static_cast<int>(checks.size()); ++i)
         lbDomains->item(i)->setCheckState(checks[static_cast<std::size_t>(i)] ? Qt::Checked
                                                                               : Qt::Unchecked);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QWidget>
-#include <array>
 
 #include "rules/TExtensionChecks.h"
 #include "rules/TRuleBuilder.h"
@@ -35,8 +34,8 @@ public:
 
     TRuleEditorValues Values() const;
 
-    std::array<bool, 10> ExtensionChecks() const;
-    void SetExtensionChecks(const std::array<bool, 10>& checks);
+    TExtensionMarks ExtensionChecks() const;
+    void SetExtensionChecks(const TExtensionMarks& checks);
     // The marks as the settings store gave them (first run: check everything).
     void ApplyExtensionChecks(const TExtensionCheckLoad& load);
 

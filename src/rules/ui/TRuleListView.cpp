@@ -6,22 +6,22 @@
 #include <QKeyEvent>
 #include <algorithm>
 
+#include "rules/TRuleCells.h"
 #include "rules/TRuleListText.h"
+#include "util/TAscii.h"
 #include "util/qt/TQtText.h"
+
+Q_DECLARE_METATYPE(norvale::TRule)
 
 namespace norvale {
 
 namespace {
-// The sub-items as given, beside the shown cells, which stop at the fourteenth.
-constexpr int kSubItemsRole = Qt::UserRole + 1;
+// The rule itself, beside the cells shown for it.
+constexpr int kRuleRole = Qt::UserRole + 1;
 
 // Bytes with ASCII letters folded, as the domain grids sort.
 bool TextLess(const QString& a, const QString& b) {
-    const QByteArray x = a.toLatin1().toLower();
-    const QByteArray y = b.toLatin1().toLower();
-    return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end(), [](char p, char q) {
-        return static_cast<unsigned char>(p) < static_cast<unsigned char>(q);
-    });
+    return CompareFolded(FromQ(a), FromQ(b)) < 0;
 }
 }  // namespace
 
@@ -29,7 +29,7 @@ TRuleListView::TRuleListView(QWidget* parent) : QTreeWidget(parent) {
     setObjectName(QStringLiteral("LV"));
     setColumnCount(kRuleColumnCount);
     QStringList captions;
-    for (const char* caption : kRuleColumnCaptions) captions << QString::fromLatin1(caption);
+    for (const std::string_view caption : kRuleColumnCaptions) captions << ToQ(caption);
     setHeaderLabels(captions);
     for (int c = 0; c < kRuleColumnCount; ++c) {
         setColumnWidth(c, c < 2 ? 120 : c < 4 ? 70 : 50);
@@ -57,23 +57,21 @@ TRuleListView::TRuleListView(QWidget* parent) : QTreeWidget(parent) {
 
 void TRuleListView::FillItem(QTreeWidgetItem* item, const TRule& rule) {
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-    item->setText(0, ToQ(rule.Caption));
-    QStringList cells;
-    for (const std::string& cell : rule.SubItems) cells << ToQ(cell);
-    item->setData(0, kSubItemsRole, cells);
+    const TRuleCells cells = CellsOf(rule);
+    item->setText(0, ToQ(cells.caption));
+    // A row with more sub-items than columns shows the first ones; the rule keeps all.
     for (int c = 1; c < kRuleColumnCount; ++c) {
-        item->setText(c, c - 1 < cells.size() ? cells[c - 1] : QString());
+        const auto i = static_cast<std::size_t>(c - 1);
+        item->setText(c, i < cells.subItems.size() ? ToQ(cells.subItems[i]) : QString());
         item->setTextAlignment(c, c < 2 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
     }
-    item->setCheckState(0, rule.Checked ? Qt::Checked : Qt::Unchecked);
+    item->setData(0, kRuleRole, QVariant::fromValue(rule));
+    item->setCheckState(0, rule.checked ? Qt::Checked : Qt::Unchecked);
 }
 
 TRule TRuleListView::RuleOf(const QTreeWidgetItem* item) {
-    TRule rule;
-    rule.Caption = FromQ(item->text(0));
-    for (const QString& cell : item->data(0, kSubItemsRole).toStringList())
-        rule.SubItems.push_back(FromQ(cell));
-    rule.Checked = item->checkState(0) == Qt::Checked;
+    TRule rule = item->data(0, kRuleRole).value<TRule>();
+    rule.checked = item->checkState(0) == Qt::Checked;
     return rule;
 }
 

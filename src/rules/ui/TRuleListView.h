@@ -6,9 +6,9 @@
 
 namespace norvale {
 
-// The rule list LV: one row per rule with its check box and fifteen read-only cells.
-// Rows keep the sub-items they were given, however many, so that a rule read from a
-// file goes back to a file unchanged.
+// The rule list LV: one row per rule with its check box and its cells, read-only. Each
+// row keeps the rule it was given, so that a rule read from a file goes back to a file
+// unchanged.
 class TRuleListView : public QTreeWidget {
     Q_OBJECT
 

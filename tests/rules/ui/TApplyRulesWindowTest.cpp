@@ -13,6 +13,7 @@
 
 #include "app/mainU.h"
 #include "domains/TDomainListFile.h"
+#include "rules/TRuleCells.h"
 #include "rules/TRuleListFile.h"
 #include "support/TTempDir.h"
 #include "support/qt/TScriptedPrompts.h"
@@ -29,9 +30,9 @@ using test::TIsolatedHome;
 using test::TScriptedPromptsScope;
 
 TRule Rule(std::string pattern, std::string length = "*", bool checked = true) {
-    TRule rule{std::move(pattern), {"", "No", "No", std::move(length)}, checked};
-    for (int i = 0; i < 10; ++i) rule.SubItems.push_back("Yes");
-    return rule;
+    TRuleCells cells{std::move(pattern), {"", "No", "No", std::move(length)}};
+    for (int i = 0; i < 10; ++i) cells.subItems.push_back("Yes");
+    return RuleFromCells(std::move(cells), checked);
 }
 
 // What the window looks like while the run pumps events.

@@ -20,6 +20,7 @@
 #include "app/TRulesController.h"
 #include "app/TSetsController.h"
 #include "app/mainU.h"
+#include "rules/TRuleCells.h"
 #include "rules/TRuleListFile.h"
 #include "rules/ui/TRuleEditor.h"
 #include "rules/ui/TRuleListView.h"
@@ -133,7 +134,7 @@ TEST_F(RulesWindow, InsertTurnsTheEditorsControlsIntoCells) {
         TfrmMain w(TMainOptions{fresh.DataFolder(), fresh.SettingsFile()});
         c.set(*w.Rules().RuleEditor());
         Part<QToolButton>(w, "RzToolButton1")->click();
-        const TRule expected{c.caption, c.cells, true};
+        const TRule expected = RuleFromCells({c.caption, c.cells}, true);
         EXPECT_EQ(w.Session().Rules(), TRuleList{expected});
         EXPECT_EQ(LoadRuleList(fresh.DataFolder() + "rules.dat").rules, TRuleList{expected});
         EXPECT_TRUE(prompts->shown.isEmpty()) << prompts->shown.join("; ").toStdString();
@@ -149,8 +150,8 @@ TEST_F(RulesWindow, EveryInsertEntryAppendsACheckedRuleAndSaves) {
     Insert();
     const TRuleList rows = window->Session().Rules();
     ASSERT_EQ(rows.size(), 4u);
-    EXPECT_EQ(rows.back().Caption, "*z*");
-    for (const TRule& r : rows) EXPECT_TRUE(r.Checked);
+    EXPECT_EQ(CellsOf(rows.back()).caption, "*z*");
+    for (const TRule& r : rows) EXPECT_TRUE(r.checked);
     EXPECT_EQ(Saved(RulesFile()), rows);
     EXPECT_EQ(window->Session().ActiveRules().ActiveKeywords(),
               (std::vector<std::string>{"", "", "", "z"}));
@@ -206,14 +207,14 @@ TEST_F(RulesWindow, CheckAllFollowsItsBoxAndMarksSurviveARestart) {
 
 TEST_F(RulesWindow, DeleteSelectsTheRowBeforeOrTheOneThatFollowed) {
     const auto rule = [](std::string caption, bool checked) {
-        return TRule{std::move(caption), Cells("", "No", "No", "*"), checked};
+        return RuleFromCells({std::move(caption), Cells("", "No", "No", "*")}, checked);
     };
     SaveRuleList({rule("a", true), rule("b", false), rule("c", true), rule("d", true)},
                  RulesFile());
     Open();
     const auto captions = [&] {
         std::string s;
-        for (const TRule& r : window->Session().Rules()) s += r.Caption;
+        for (const TRule& r : window->Session().Rules()) s += CellsOf(r).caption;
         return s;
     };
     Part<QToolButton>(*window, "RzToolButton2")->click();
@@ -252,12 +253,12 @@ TEST_F(RulesWindow, ClearAllAsksAndCheckAllSavesNothing) {
     Insert();
     const std::string before = ReadWholeFile(RulesFile());
     Part<QAction>(*window, "Deselectall1")->trigger();
-    for (const TRule& r : window->Session().Rules()) EXPECT_FALSE(r.Checked);
+    for (const TRule& r : window->Session().Rules()) EXPECT_FALSE(r.checked);
     EXPECT_EQ(ReadWholeFile(RulesFile()), before);
     EXPECT_EQ(window->Session().ActiveRules().Rows().size(), 2u)
         << "the active rules wait for their next rebuild";
     Part<QAction>(*window, "SelectAll1")->trigger();
-    for (const TRule& r : window->Session().Rules()) EXPECT_TRUE(r.Checked);
+    for (const TRule& r : window->Session().Rules()) EXPECT_TRUE(r.checked);
 
     Part<QAction>(*window, "ClearAll1")->trigger();  // answered No
     EXPECT_EQ(prompts->shown, QStringList{"confirm: Delete all rules?"});
@@ -297,7 +298,8 @@ TEST_F(RulesWindow, WhileASetIsOpenChangesGoToItsFileAlsoAtClose) {
     EXPECT_EQ(Saved(setFile).size(), 1u);
     Part<QAction>(*window, "Deselectall1")->trigger();
     window->close();
-    EXPECT_EQ(Saved(setFile), (TRuleList{TRule{"**", Cells("", "No", "No", "*"), false}}));
+    EXPECT_EQ(Saved(setFile),
+              (TRuleList{RuleFromCells({"**", Cells("", "No", "No", "*")}, false)}));
     EXPECT_EQ(ReadWholeFile(RulesFile()), defaultSet);
 }
 
@@ -308,8 +310,8 @@ TEST_F(RulesWindow, StartUpLoadsRulesAndCheckMarksAndCloseStoresThem) {
         registry.OpenKey("Software\\Norvale", true);
         for (int i = 0; i < 10; ++i) registry.WriteInteger(std::to_string(i), i % 2);
     }
-    const TRuleList stored{TRule{"*a*", Cells("", "No", "No", "*"), true},
-                           TRule{"b*", Cells("", "No", "No", "*"), false}};
+    const TRuleList stored{RuleFromCells({"*a*", Cells("", "No", "No", "*")}, true),
+                           RuleFromCells({"b*", Cells("", "No", "No", "*")}, false)};
     SaveRuleList(stored, RulesFile());
     Open();
     EXPECT_TRUE(window->StartupProblems().empty());
@@ -321,7 +323,7 @@ TEST_F(RulesWindow, StartUpLoadsRulesAndCheckMarksAndCloseStoresThem) {
     // A check-box change has no handler; closing saves it.
     window->Rules().LV()->topLevelItem(1)->setCheckState(0, Qt::Checked);
     window->close();
-    EXPECT_TRUE(Saved(RulesFile())[1].Checked);
+    EXPECT_TRUE(Saved(RulesFile())[1].checked);
 }
 
 TEST_F(RulesWindow, ADamagedRulesFileLoadsWhatItCanSilentlyAndIsKeptAside) {
@@ -332,19 +334,21 @@ TEST_F(RulesWindow, ADamagedRulesFileLoadsWhatItCanSilentlyAndIsKeptAside) {
     WriteFileAtomically(RulesFile(), bytes);
     Open();
     EXPECT_TRUE(window->StartupProblems().empty());
-    EXPECT_EQ(window->Session().Rules(), (TRuleList{TRule{"a*", {}, true}, TRule{"b", {}, true}}));
+    EXPECT_EQ(window->Session().Rules(),
+              (TRuleList{RuleFromCells({"a*", {}}, true), RuleFromCells({"b", {}}, true)}));
     EXPECT_FALSE(FileExists(RulesFile())) << "the damaged original is out of the way";
     window->close();
     EXPECT_EQ(Saved(RulesFile()).size(), 2u);
 }
 
 TEST_F(RulesWindow, HeaderClicksSortAndReverseAndCtrlCCopies) {
-    SaveRuleList({TRule{"b", {"2"}, true}, TRule{"C", {"1"}, false}, TRule{"a", {"3"}, true}},
+    SaveRuleList({RuleFromCells({"b", {"2"}}, true), RuleFromCells({"C", {"1"}}, false),
+                  RuleFromCells({"a", {"3"}}, true)},
                  RulesFile());
     Open();
     const auto captions = [&] {
         std::string s;
-        for (const TRule& r : window->Session().Rules()) s += r.Caption;
+        for (const TRule& r : window->Session().Rules()) s += CellsOf(r).caption;
         return s;
     };
     QHeaderView* header = window->Rules().LV()->header();

@@ -4,6 +4,7 @@
 #include <QProcess>
 
 #include "domains/TDataFolder.h"
+#include "rules/TRuleCells.h"
 #include "rules/TRuleListFile.h"
 #include "support/TTempDir.h"
 #include "util/TFileIO.h"
@@ -20,12 +21,10 @@ struct TRun {
 };
 
 TRule Rule(const std::string& keyword, bool checked) {
-    TRule r;
-    r.Caption = keyword + "*";
-    r.SubItems = {"x",  "Yes", "No", "<=9", "Yes", "No",  "Yes",
-                  "No", "Yes", "No", "Yes", "No",  "Yes", "No"};
-    r.Checked = checked;
-    return r;
+    return RuleFromCells({keyword + "*",
+                          {"x", "Yes", "No", "<=9", "Yes", "No", "Yes", "No", "Yes", "No", "Yes",
+                           "No", "Yes", "No"}},
+                         checked);
 }
 
 class TSetsCliTest : public ::testing::Test {

@@ -14,6 +14,7 @@
 #include "app/TRulesController.h"
 #include "app/TSetsController.h"
 #include "app/mainU.h"
+#include "rules/TRuleCells.h"
 #include "rules/TRuleListFile.h"
 #include "sets/ui/deleteU.h"
 #include "sets/ui/saveU.h"
@@ -27,8 +28,9 @@
 namespace norvale {
 
 void PrintTo(const TRule& rule, std::ostream* os) {
-    *os << (rule.Checked ? "[x] " : "[ ] ") << rule.Caption;
-    for (const std::string& cell : rule.SubItems) *os << "|" << cell;
+    const TRuleCells cells = CellsOf(rule);
+    *os << (rule.checked ? "[x] " : "[ ] ") << cells.caption;
+    for (const std::string& cell : cells.subItems) *os << "|" << cell;
 }
 
 namespace {
@@ -43,12 +45,10 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
 TRule Rule(const std::string& keyword, bool checked) {
-    TRule r;
-    r.Caption = "*" + keyword + "*";
-    r.SubItems = {"",    "No",  "No",  "*",   "Yes", "Yes", "Yes",
-                  "Yes", "Yes", "Yes", "Yes", "Yes", "Yes", "Yes"};
-    r.Checked = checked;
-    return r;
+    return RuleFromCells({"*" + keyword + "*",
+                          {"", "No", "No", "*", "Yes", "Yes", "Yes", "Yes", "Yes", "Yes", "Yes",
+                           "Yes", "Yes", "Yes"}},
+                         checked);
 }
 
 std::vector<std::string> Items(const QListWidget* list) {
@@ -198,7 +198,7 @@ TEST_F(TSetsWindowTest, SaveDialogFiltersKeysAndRefusesBadNames) {
 
 TEST_F(TSetsWindowTest, OpeningWhileTheDefaultSetIsCurrentWritesTheRulesFileFirst) {
     TRuleList changed = defaults;
-    changed[1].Checked = true;  // a check-mark change, not yet saved anywhere
+    changed[1].checked = true;  // a check-mark change, not yet saved anywhere
     main->Session().ReplaceRules(changed);
     main->Rules().ShowRules();
 
@@ -219,7 +219,7 @@ TEST_F(TSetsWindowTest, TheSetThatGivesWayKeepsItsCheckMarkChanges) {
     OpenThroughDialog("first");
     const std::string rulesBefore = ReadWholeFile(RulesFile());
     TRuleList changed = first;
-    changed[0].Checked = false;
+    changed[0].checked = false;
     main->Session().ReplaceRules(changed);
     main->Rules().ShowRules();
 
@@ -230,7 +230,7 @@ TEST_F(TSetsWindowTest, TheSetThatGivesWayKeepsItsCheckMarkChanges) {
     EXPECT_EQ(main->Session().CurrentSetFile(), "second.set");
 
     TRuleList changedSecond = second;
-    changedSecond[0].Checked = true;
+    changedSecond[0].checked = true;
     main->Session().ReplaceRules(changedSecond);
     main->Rules().ShowRules();
     BackToDefault();

@@ -7,6 +7,7 @@
 
 #include "domains/TDataFolder.h"
 #include "domains/TDomainListFile.h"
+#include "rules/TRuleCells.h"
 #include "rules/TRuleListFile.h"
 #include "support/TTempDir.h"
 #include "support/TZipBuilder.h"
@@ -33,11 +34,9 @@ struct TRun {
 class UpdateCli : public ::testing::Test {
 protected:
     void SetUp() override {
-        TRule rule;
-        rule.Caption = "*shop*";
-        rule.SubItems = {"", "No", "No", "*"};
-        for (int i = 0; i < 10; ++i) rule.SubItems.push_back("Yes");
-        rule.Checked = true;
+        TRuleCells cells{"*shop*", {"", "No", "No", "*"}};
+        for (int i = 0; i < 10; ++i) cells.subItems.push_back("Yes");
+        const TRule rule = RuleFromCells(std::move(cells), true);
         TDataFolder(home.DataFolder()).EnsureDataFolder();
         SaveRuleList({rule}, home.DataFolder() + "rules.dat");
     }

@@ -15,6 +15,7 @@
 #include "app/TUpdateController.h"
 #include "app/mainU.h"
 #include "domains/TDomainListFile.h"
+#include "rules/TRuleCells.h"
 #include "rules/TRuleListFile.h"
 #include "support/TTempDir.h"
 #include "support/TZipBuilder.h"
@@ -42,12 +43,9 @@ const char kNewList[] =
     "myshop.com,05/31/2008\r\nexample.de,05/31/2008\r\nshopnow.net,06/01/2008\r\n";
 
 TRule ShopRule(const std::string& length = "*") {
-    TRule rule;
-    rule.Caption = "*shop*";
-    rule.SubItems = {"", "No", "No", length};
-    for (int i = 0; i < 10; ++i) rule.SubItems.push_back("Yes");
-    rule.Checked = true;
-    return rule;
+    TRuleCells cells{"*shop*", {"", "No", "No", length}};
+    for (int i = 0; i < 10; ++i) cells.subItems.push_back("Yes");
+    return RuleFromCells(std::move(cells), true);
 }
 
 // A data folder with old lists, a rule for "shop" and the web hosts pointing at the
