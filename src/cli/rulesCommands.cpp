@@ -1,28 +1,19 @@
 // norvale-cli rules, match and apply: the rule list, one domain against the checked
-// rules, and Apply Rules over the full list.
+// rules, and Apply Rules over the full list, all through the session.
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "cli/TCli.h"
-#include "domains/TDomainLists.h"
+#include "cli/TCliArgs.h"
 #include "rules/TActiveRules.h"
-#include "rules/TApplyRun.h"
 #include "rules/TRuleBuilder.h"
-#include "rules/TRuleListFile.h"
 #include "rules/TRuleListText.h"
-#include "util/TFileIO.h"
+#include "util/TSplStr.h"
 
 namespace norvale {
 
 namespace {
-
-// A missing rules file is an empty list, as at the desktop program's start.
-TRuleList ReadRules(const std::string& path, bool mayWrite) {
-    if (!FileExists(path))
-        return {};
-    return LoadRuleList(path, mayWrite).rules;
-}
 
 bool AllDigits(const std::string& text) {
     if (text.empty())
@@ -48,42 +39,19 @@ std::size_t RuleIndex(const std::string& text, const TRuleList& rules, const std
     return n - 1;
 }
 
-std::vector<std::string> SplitOnComma(const std::string& text) {
-    std::vector<std::string> parts;
-    std::size_t from = 0;
-    while (true) {
-        const auto comma = text.find(',', from);
-        parts.push_back(
-            text.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
-        if (comma == std::string::npos)
-            break;
-        from = comma + 1;
-    }
-    return parts;
-}
-
 TRuleEditorValues ParseAddArgs(const std::vector<std::string>& args) {
+    const TCliArgs given("rules add", std::vector<std::string>(args.begin() + 1, args.end()),
+                         {{"--keyword", true},
+                          {"--position", true},
+                          {"--exclude", true},
+                          {"--no-dashes", false},
+                          {"--no-digits", false},
+                          {"--exactly", true},
+                          {"--at-most", true},
+                          {"--ext", true}});
     TRuleEditorValues values;
     bool lengthGiven = false;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        std::string name = args[i];
-        std::string value;
-        bool hasValue = false;
-        if (const auto eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
-            value = name.substr(eq + 1);
-            name = name.substr(0, eq);
-            hasValue = true;
-        }
-        const bool takesValue = name == "--keyword" || name == "--position" ||
-                                name == "--exclude" || name == "--exactly" || name == "--at-most" ||
-                                name == "--ext";
-        if (takesValue && !hasValue) {
-            if (i + 1 >= args.size())
-                throw EUsageError("rules add: " + name + " needs a value");
-            value = args[++i];
-        } else if (!takesValue && hasValue) {
-            throw EUsageError("rules add: " + name + " takes no value");
-        }
+    for (const auto& [name, value] : given.Given()) {
         if (name == "--keyword") {
             values.keyword = value;
         } else if (name == "--position") {
@@ -94,8 +62,7 @@ TRuleEditorValues ParseAddArgs(const std::vector<std::string>& args) {
             else if (value == "end")
                 values.position = TKeyPosition::AtEnd;
             else
-                throw EUsageError("rules add: --position must be anywhere, start or end, not " +
-                                  value);
+                given.Fail("--position must be anywhere, start or end, not " + value);
         } else if (name == "--exclude") {
             values.excludeKeyword = value;
         } else if (name == "--no-dashes") {
@@ -105,31 +72,29 @@ TRuleEditorValues ParseAddArgs(const std::vector<std::string>& args) {
         } else if (name == "--exactly" || name == "--at-most") {
             // The editor's length box takes digits only.
             if (lengthGiven)
-                throw EUsageError("rules add: give --exactly or --at-most, not both");
+                given.Fail("give --exactly or --at-most, not both");
             if (!AllDigits(value))
-                throw EUsageError("rules add: " + name + " takes digits only, not " + value);
+                given.Fail(name + " takes digits only, not " + value);
             lengthGiven = true;
             values.lengthText = value;
             values.length =
                 name == "--exactly" ? TLengthChoice::Exactly : TLengthChoice::NoMoreThan;
         } else if (name == "--ext") {
             values.extensions = 0;
-            if (!value.empty()) {
-                for (const std::string& ext : SplitOnComma(value)) {
-                    const int index = ExtensionIndex(ext);
-                    if (index < 0)
-                        throw EUsageError("rules add: unknown extension " + ext);
-                    values.extensions |= ExtensionBit(static_cast<std::size_t>(index));
-                }
+            std::vector<std::string> extensions;
+            if (!value.empty())
+                TSplStr::Split(',', value, extensions);
+            for (const std::string& ext : extensions) {
+                const int index = ExtensionIndex(ext);
+                if (index < 0)
+                    given.Fail("unknown extension " + ext);
+                values.extensions |= ExtensionBit(static_cast<std::size_t>(index));
             }
-        } else {
-            throw EUsageError("rules add: unknown argument " + args[i]);
         }
     }
     if (values.keyword.size() > kMaxKeywordLength ||
         values.excludeKeyword.size() > kMaxKeywordLength)
-        throw EUsageError("rules add: a keyword holds at most " +
-                          std::to_string(kMaxKeywordLength) + " characters");
+        given.Fail("a keyword holds at most " + std::to_string(kMaxKeywordLength) + " characters");
     return values;
 }
 
@@ -138,58 +103,52 @@ int RulesCommand(TCliContext& context) {
     if (args.empty())
         throw EUsageError("rules: which of list, add, delete, check, uncheck, clear?");
     const std::string& sub = args[0];
+    TSession& session = context.Session();
 
     if (sub == "list") {
-        bool checkedOnly = false;
-        for (std::size_t i = 1; i < args.size(); ++i) {
-            if (args[i] != "--checked")
-                throw EUsageError("rules list: unknown argument " + args[i]);
-            checkedOnly = true;
-        }
-        TRuleList rules = ReadRules(context.RuleListPath(), false);
-        if (checkedOnly)
+        const TCliArgs given("rules list", std::vector<std::string>(args.begin() + 1, args.end()),
+                             {{"--checked", false}});
+        context.LoadRules(false);
+        TRuleList rules = session.Rules();
+        if (given.Has("--checked"))
             std::erase_if(rules, [](const TRule& r) { return !r.checked; });
         context.Out() << RuleListText(rules);
         return kExitOk;
     }
 
-    // Every other sub-command changes the list and saves it.
-    TRuleList rules;
-    std::string path;
+    // Every other sub-command changes the list, which the session saves.
     const auto load = [&] {
-        path = context.RuleListPath();
+        context.RuleListPath();  // a --set that is not there fails before the lock
         context.LockForWriting();
-        rules = ReadRules(path, true);
+        context.LoadRules(true);
     };
     if (sub == "add") {
         const TRuleEditorValues values = ParseAddArgs(args);
         load();
-        rules.push_back(BuildRule(values));
+        session.InsertRule(BuildRule(values));
     } else if (sub == "delete") {
         if (args.size() != 2)
             throw EUsageError("rules delete: give one rule number");
         load();
-        rules.erase(rules.begin() +
-                    static_cast<std::ptrdiff_t>(RuleIndex(args[1], rules, "rules delete")));
+        session.DeleteRule(RuleIndex(args[1], session.Rules(), "rules delete"));
     } else if (sub == "check" || sub == "uncheck") {
         if (args.size() != 2)
             throw EUsageError("rules " + sub + ": give a rule number or all");
         const bool on = sub == "check";
         load();
-        if (args[1] == "all") {
-            for (TRule& rule : rules) rule.checked = on;
-        } else {
-            rules[RuleIndex(args[1], rules, "rules " + sub)].checked = on;
-        }
+        if (args[1] == "all")
+            session.SetAllRulesChecked(on);
+        else
+            session.SetRuleChecked(RuleIndex(args[1], session.Rules(), "rules " + sub), on);
+        session.SaveRules();
     } else if (sub == "clear") {
         if (args.size() != 1)
             throw EUsageError("rules clear: takes no arguments");
         load();
-        rules.clear();
+        session.ClearRules();
     } else {
         throw EUsageError("rules: unknown sub-command " + sub);
     }
-    SaveRuleList(rules, path);
     return kExitOk;
 }
 
@@ -197,9 +156,8 @@ int MatchCommand(TCliContext& context) {
     const std::vector<std::string>& args = context.Args();
     if (args.size() != 2)
         throw EUsageError("match: give NAME and EXTENSION");
-    TActiveRules active;
-    active.BuildActiveRules(ReadRules(context.RuleListPath(), false));
-    const bool yes = active.MatchesRules(args[0], args[1]);
+    context.LoadRules(false);
+    const bool yes = context.Session().ActiveRules().MatchesRules(args[0], args[1]);
     context.Out() << (yes ? "yes" : "no") << "\n";
     return yes ? kExitOk : kExitNo;
 }
@@ -207,19 +165,16 @@ int MatchCommand(TCliContext& context) {
 int ApplyCommand(TCliContext& context) {
     if (!context.Args().empty())
         throw EUsageError("apply: takes no arguments");
-    const std::string rulesPath = context.RuleListPath();
+    TSession& session = context.Session();
+    context.RuleListPath();
     context.LockForWriting();
-    TActiveRules active;
-    active.BuildActiveRules(ReadRules(rulesPath, true));
-    TDomainLists lists(context.Folder());
+    context.LoadRules(true);
     // A list that did not load would be saved back empty; stop before that.
-    const std::vector<std::string> problems = lists.LoadDomainLists();
+    const std::vector<std::string> problems = session.LoadDomainLists();
     if (!problems.empty())
         throw ENorvaleError(problems.front());
-    TDomainTable built = ApplyRules(lists.kbmMemTable1, active);
-    lists.kbmMain.ReplaceContent(std::move(built));
-    lists.SaveDomainLists();
-    context.Out() << TDomainLists::FoundDomainsText(lists.kbmMain.RecordCount()) << "\n";
+    const std::size_t found = session.ApplyRules();
+    context.Out() << TDomainLists::FoundDomainsText(found) << "\n";
     return kExitOk;
 }
 

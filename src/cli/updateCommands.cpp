@@ -5,44 +5,36 @@
 #include <string>
 
 #include "cli/TCli.h"
-#include "rules/TActiveRules.h"
-#include "rules/TRuleListFile.h"
 #include "update/TImportCommit.h"
-#include "update/TListArchive.h"
 #include "update/TListImport.h"
 #include "update/qt/TDownloader.h"
 #include "update/qt/TUpdateRun.h"
-#include "util/TFileIO.h"
 
 namespace norvale {
 
 namespace {
 
-TActiveRules CheckedRules(TCliContext& context) {
-    const std::string path = context.RuleListPath();
-    TActiveRules active;
-    active.BuildActiveRules(FileExists(path) ? LoadRuleList(path).rules : TRuleList{});
-    return active;
+// The lists are written first; the command prints only what was saved.
+int Finish(TCliContext& context, TImportResult&& result) {
+    const std::size_t full = result.full.TotalRecordCount();
+    const std::size_t match = result.match.TotalRecordCount();
+    CommitListFiles(context.Folder(), result.full, result.match);
+    context.Out() << "Imported " << full << " domains, " << match << " match your rules\n";
+    return kExitOk;
 }
 
-// Both files first; the command prints only what was saved.
-int Finish(TCliContext& context, TImportResult& result) {
-    CommitListFiles(context.Folder(), result.full, result.match);
-    context.Out() << "Imported " << result.full.TotalRecordCount() << " domains, "
-                  << result.match.TotalRecordCount() << " match your rules\n";
-    return kExitOk;
+// The checked rules of the rule list the command works on, ready to match.
+void LoadRulesForImport(TCliContext& context) {
+    context.RuleListPath();  // a --set that is not there fails before the lock
+    context.LockForWriting();
+    context.LoadRules(true);
 }
 
 int ImportCommand(TCliContext& context) {
     if (context.Args().size() != 1)
         throw EUsageError("import needs one FILE");
-    context.LockForWriting();
-    const TActiveRules rules = CheckedRules(context);
-    TListImporter importer(
-        [&](std::string_view name, std::string_view ext) { return rules.MatchesRules(name, ext); });
-    ReadListFile(context.Args()[0], importer);
-    TImportResult result = importer.Finish();
-    return Finish(context, result);
+    LoadRulesForImport(context);
+    return Finish(context, context.Session().ImportListFile(context.Args()[0]));
 }
 
 int UpdateCommand(TCliContext& context) {
@@ -50,8 +42,8 @@ int UpdateCommand(TCliContext& context) {
         throw EUsageError("update takes no arguments");
     if (!QCoreApplication::instance())
         throw ENorvaleError("update needs the program's application object.");
-    context.LockForWriting();
-    const TActiveRules rules = CheckedRules(context);
+    LoadRulesForImport(context);
+    TSession& session = context.Session();
     TDownloader http;
     bool quiet = false;
     QObject::connect(&http, &TDownloader::WorkEnd, [&] {
@@ -61,13 +53,10 @@ int UpdateCommand(TCliContext& context) {
     TUpdateHooks hooks;
     hooks.status = [&](const std::string& text) { context.Err() << text << "\n"; };
     hooks.quiet = [&](bool on) { quiet = on; };
-    hooks.matcher = [&](std::string_view name, std::string_view ext) {
-        return rules.MatchesRules(name, ext);
-    };
+    hooks.matcher = session.Matcher();
     hooks.progress = [&](std::size_t i) { context.Err() << LoadingText(i) << "\n"; };
-    TImportResult result = RunUpdate(http, context.Folder(), context.Settings(),
-                                     TWebAddresses::Load(context.Settings()), hooks);
-    return Finish(context, result);
+    return Finish(context, RunUpdate(http, session.Folder(), session.Store(),
+                                     TWebAddresses::Load(session.Store()), hooks));
 }
 
 const TCliCommand kImport(
