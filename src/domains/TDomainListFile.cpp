@@ -1,9 +1,5 @@
 #include "domains/TDomainListFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -222,8 +218,8 @@ public:
 // CRC-32 of what it read.
 class TFileSource : public TByteSource {
 public:
-    TFileSource(int fd, std::uint64_t bodySize, const std::string& path)
-        : fd_(fd), left_(bodySize), path_(path), buffer_(kChunk + kMaxRecordBytes) {
+    TFileSource(TFileReader& file, std::uint64_t bodySize)
+        : file_(file), left_(bodySize), buffer_(kChunk + kMaxRecordBytes) {
         data_ = buffer_.data();
     }
     void Reserve(std::size_t n) override {
@@ -235,25 +231,20 @@ public:
         while (end_ < buffer_.size() && left_ > 0) {
             const std::size_t want =
                 static_cast<std::size_t>(std::min<std::uint64_t>(buffer_.size() - end_, left_));
-            const ssize_t got = ::read(fd_, buffer_.data() + end_, want);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got < 0)
-                throw EFileError(CannotOpenFileMessage(path_, errno));
+            const std::size_t got = file_.Read(buffer_.data() + end_, want);
             if (got == 0)
                 throw EDamagedListFile("cut short");  // shrank while we read
-            crc_ = Crc32Update(crc_, buffer_.data() + end_, static_cast<std::size_t>(got));
-            end_ += static_cast<std::size_t>(got);
-            left_ -= static_cast<std::uint64_t>(got);
+            crc_ = Crc32Update(crc_, buffer_.data() + end_, got);
+            end_ += got;
+            left_ -= got;
         }
     }
     bool AtEnd() const override { return pos_ == end_ && left_ == 0; }
     std::uint32_t Crc() const { return crc_; }
 
 private:
-    int fd_;
+    TFileReader& file_;
     std::uint64_t left_;
-    const std::string& path_;
     std::vector<char> buffer_;
     std::uint32_t crc_ = 0;
 };
@@ -440,22 +431,10 @@ void TDomainListFile::Decode(const std::string& bytes, TDomainTable& into) {
 void TDomainListFile::Load(TDomainTable& table, const std::string& path) {
     // Read through a buffer rather than whole: a list of millions of records would
     // otherwise cost its whole size in memory a second time while it is decoded.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw EFileError(CannotOpenFileMessage(path, errno));
-    struct TCloser {
-        int fd;
-        ~TCloser() { ::close(fd); }
-    } closer{fd};
-    struct stat st {};
-    if (::fstat(fd, &st) != 0)
-        throw EFileError(CannotOpenFileMessage(path, errno));
-    if (S_ISDIR(st.st_mode))
-        throw EFileError(CannotOpenFileMessage(path, EISDIR));
-    const auto size = static_cast<std::uint64_t>(st.st_size);
+    TFileReader file(path);
+    const std::uint64_t size = file.Size();
     if (size > kMaxListFileSize)
-        throw EFileError("The file \"" + path + "\" is too large to read (" + std::to_string(size) +
-                         " bytes).");
+        throw EFileError(file.TooLargeMessage(size));
     const auto damaged = [&path](const std::string& why) {
         return EDamagedListFile("The list file \"" + path + "\" is damaged (" + why + ").");
     };
@@ -464,7 +443,7 @@ void TDomainListFile::Load(TDomainTable& table, const std::string& path) {
 
     TDomainTable built;
     built.Open();
-    TFileSource in(fd, size - 4, path);
+    TFileSource in(file, size - 4);
     try {
         DecodeBody(in, size - 4, built,
                    [&built](std::string_view a, std::string_view b, std::string_view c,
@@ -476,14 +455,10 @@ void TDomainListFile::Load(TDomainTable& table, const std::string& path) {
     char tail[4];
     std::size_t got = 0;
     while (got < 4) {
-        const ssize_t n = ::read(fd, tail + got, 4 - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            throw EFileError(CannotOpenFileMessage(path, errno));
+        const std::size_t n = file.Read(tail + got, 4 - got);
         if (n == 0)
             throw damaged("cut short");
-        got += static_cast<std::size_t>(n);
+        got += n;
     }
     if (ReadU32(tail) != in.Crc())
         throw damaged("checksum mismatch");

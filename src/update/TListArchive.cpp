@@ -1,8 +1,5 @@
 #include "update/TListArchive.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <zip.h>
 
 #include <array>
@@ -180,45 +177,28 @@ bool LooksLikeZip(std::string_view bytes) {
 }
 
 bool ReadListFile(const std::string& path, ITextSink& sink, std::uint64_t maxBytes) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw EFileError(CannotOpenFileMessage(path, errno));
-    struct TCloser {
-        int fd;
-        ~TCloser() { ::close(fd); }
-    } closer{fd};
-    struct stat st {};
-    if (::fstat(fd, &st) != 0)
-        throw EFileError(CannotOpenFileMessage(path, errno));
-    if (S_ISDIR(st.st_mode))
-        throw EFileError(CannotOpenFileMessage(path, EISDIR));
+    TFileReader file(path);
     char head[4];
-    const ssize_t headSize = ::pread(fd, head, sizeof head, 0);
+    const std::size_t headSize = file.ReadAt(0, head, sizeof head);
     // Only the signature decides; the archive itself is read by libzip.
-    if (headSize > 0 && LooksLikeZip(std::string_view(head, static_cast<std::size_t>(headSize))))
+    if (LooksLikeZip(std::string_view(head, headSize)))
         return ReadListMember(path, sink, maxBytes);
     const auto tooLarge = [&] {
         return EFileError("The file \"" + path + "\" is larger than " + SizeText(maxBytes) +
                           "; the list was not imported.");
     };
-    if (static_cast<std::uint64_t>(st.st_size) > maxBytes)
+    if (file.Size() > maxBytes)
         throw tooLarge();
-    sink.Expect(static_cast<std::uint64_t>(st.st_size));
+    sink.Expect(file.Size());
     std::uint64_t got = 0;
     return ReadAhead(
         [&](char* buffer, std::size_t capacity) -> std::size_t {
-            while (true) {
-                const ssize_t n = ::read(fd, buffer, capacity);
-                if (n < 0 && errno == EINTR)
-                    continue;
-                if (n < 0)
-                    throw EFileError(CannotOpenFileMessage(path, errno));
-                got += static_cast<std::uint64_t>(n);
-                // The file may grow while it is read.
-                if (got > maxBytes)
-                    throw tooLarge();
-                return static_cast<std::size_t>(n);
-            }
+            const std::size_t n = file.Read(buffer, capacity);
+            got += n;
+            // The file may grow while it is read.
+            if (got > maxBytes)
+                throw tooLarge();
+            return n;
         },
         sink);
 }

@@ -141,27 +141,61 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes, unsign
     writer.Commit();
 }
 
-std::string ReadWholeFile(const std::string& path, std::size_t maxBytes) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw EFileError(CannotOpenFileMessage(path, errno));
+TFileReader::TFileReader(std::string path) : path_(std::move(path)) {
+    fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0)
+        Fail(errno);
     struct stat st {};
-    if (::fstat(fd, &st) != 0) {
+    if (::fstat(fd_, &st) != 0) {
         const int e = errno;
-        ::close(fd);
-        throw EFileError(CannotOpenFileMessage(path, e));
+        ::close(fd_);
+        Fail(e);
     }
     if (S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        throw EFileError(CannotOpenFileMessage(path, EISDIR));
+        ::close(fd_);
+        Fail(EISDIR);
     }
-    if (static_cast<std::size_t>(st.st_size) > maxBytes) {
-        ::close(fd);
-        throw EFileError("The file \"" + path + "\" is too large to read (" +
-                         std::to_string(st.st_size) + " bytes).");
+    size_ = static_cast<std::uint64_t>(st.st_size);
+}
+
+TFileReader::~TFileReader() {
+    ::close(fd_);
+}
+
+void TFileReader::Fail(int errorNumber) const {
+    throw EFileError(CannotOpenFileMessage(path_, errorNumber));
+}
+
+std::size_t TFileReader::Read(char* buffer, std::size_t capacity) {
+    while (true) {
+        const ssize_t n = ::read(fd_, buffer, capacity);
+        if (n >= 0)
+            return static_cast<std::size_t>(n);
+        if (errno != EINTR)
+            Fail(errno);
     }
+}
+
+std::size_t TFileReader::ReadAt(std::uint64_t offset, char* buffer, std::size_t capacity) {
+    while (true) {
+        const ssize_t n = ::pread(fd_, buffer, capacity, static_cast<off_t>(offset));
+        if (n >= 0)
+            return static_cast<std::size_t>(n);
+        if (errno != EINTR)
+            Fail(errno);
+    }
+}
+
+std::string TFileReader::TooLargeMessage(std::uint64_t size) const {
+    return "The file \"" + path_ + "\" is too large to read (" + std::to_string(size) + " bytes).";
+}
+
+std::string ReadWholeFile(const std::string& path, std::size_t maxBytes) {
+    TFileReader file(path);
+    if (file.Size() > maxBytes)
+        throw EFileError(file.TooLargeMessage(file.Size()));
     std::string data;
-    data.resize(static_cast<std::size_t>(st.st_size));
+    data.resize(static_cast<std::size_t>(file.Size()));
     std::size_t got = 0;
     // The size fstat gave first, into the string; anything the file grew by since
     // comes through a small buffer, so that the common case never reallocates.
@@ -172,21 +206,13 @@ std::string ReadWholeFile(const std::string& path, std::size_t maxBytes) {
             inPlace ? data.size() - got : std::min(sizeof extra, maxBytes - got);
         if (room == 0)
             break;
-        const ssize_t n = ::read(fd, inPlace ? data.data() + got : extra, room);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            const int e = errno;
-            ::close(fd);
-            throw EFileError(CannotOpenFileMessage(path, e));
-        }
+        const std::size_t n = file.Read(inPlace ? data.data() + got : extra, room);
         if (n == 0)
             break;
         if (!inPlace)
-            data.append(extra, static_cast<std::size_t>(n));
-        got += static_cast<std::size_t>(n);
+            data.append(extra, n);
+        got += n;
     }
-    ::close(fd);
     data.resize(got);
     return data;
 }

@@ -43,6 +43,34 @@ private:
 // One-shot form of TAtomicFileWriter.
 void WriteFileAtomically(const std::string& path, std::string_view bytes, unsigned mode = 0644);
 
+// A file open for reading, closed when the object goes. Opening a folder, or a file
+// that cannot be opened, raises "Cannot open file "%s". %s"; so does a failed read.
+class TFileReader {
+public:
+    explicit TFileReader(std::string path);
+    ~TFileReader();
+    TFileReader(const TFileReader&) = delete;
+    TFileReader& operator=(const TFileReader&) = delete;
+
+    // The size when the file was opened; it may change while it is read.
+    std::uint64_t Size() const { return size_; }
+    const std::string& Path() const { return path_; }
+    // Up to capacity bytes from where the last read ended; 0 at the end of the file.
+    std::size_t Read(char* buffer, std::size_t capacity);
+    // Up to capacity bytes from offset, leaving the reading position where it is.
+    std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t capacity);
+    // "The file "%s" is too large to read (%d bytes).", the refusal of every reader
+    // whose cap the file passes.
+    std::string TooLargeMessage(std::uint64_t size) const;
+
+private:
+    [[noreturn]] void Fail(int errorNumber) const;
+
+    std::string path_;
+    int fd_ = -1;
+    std::uint64_t size_ = 0;
+};
+
 // Reads a whole file; refuses files larger than maxBytes with an error naming the file.
 std::string ReadWholeFile(const std::string& path, std::size_t maxBytes = std::size_t(1) << 31);
 
