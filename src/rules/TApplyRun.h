@@ -6,11 +6,9 @@
 
 #include "domains/TDomainTable.h"
 #include "rules/TActiveRules.h"
+#include "util/TProgress.h"
 
 namespace norvale {
-
-// Records between two progress reports of a run over a list.
-constexpr std::size_t kProgressStep = 3000;
 
 // "Processing rules..." followed by the 1-based record number.
 std::string ProcessingRulesText(std::size_t recordNumber);

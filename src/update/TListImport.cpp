@@ -154,7 +154,7 @@ bool TListImporter::EndLine(std::string_view line) {
             result_.match.AppendRecord(v.name, v.dom, v.date, v.size);
     }
     const std::size_t index = result_.lines++;
-    if ((index + 1) % kImportProgressLines == 0 && progress_)
+    if ((index + 1) % kProgressStep == 0 && progress_)
         progress_(index);
     return true;
 }

@@ -8,6 +8,7 @@
 #include "domains/TDomainRecord.h"
 #include "domains/TDomainTable.h"
 #include "update/TListArchive.h"
+#include "util/TProgress.h"
 
 namespace norvale {
 
@@ -15,11 +16,9 @@ namespace norvale {
 // extension exactly as the tables store them, so the import and a later Apply Rules
 // always agree on the same record.
 using TImportMatcher = std::function<bool(std::string_view name, std::string_view extension)>;
-// Called with the 0-based index of every 3000th line ("Loading..." + index); the window
+// Called with the 0-based index of every kProgressStep-th line ("Loading..." + index); the window
 // handles its pending events there, which is when a press of Cancel takes effect.
 using TImportProgress = std::function<void(std::size_t lineIndex)>;
-
-constexpr std::size_t kImportProgressLines = 3000;
 
 // The new lists, built aside: the live lists are never touched by the import.
 struct TImportResult {
