@@ -7,15 +7,12 @@
 
 #include "sets/TSetNames.h"
 #include "util/ENorvaleError.h"
+#include "util/TAscii.h"
 #include "util/TFileIO.h"
 
 namespace norvale {
 
 namespace {
-char Folded(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool IsAcceptableName(const std::string& name) {
     try {
         ValidateSetName(name);
@@ -27,15 +24,9 @@ bool IsAcceptableName(const std::string& name) {
 }  // namespace
 
 bool SetNameLess(const std::string& a, const std::string& b) {
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        const auto x = static_cast<unsigned char>(Folded(a[i]));
-        const auto y = static_cast<unsigned char>(Folded(b[i]));
-        if (x != y)
-            return x < y;
-    }
-    if (a.size() != b.size())
-        return a.size() < b.size();
+    const int order = CompareFolded(a, b);
+    if (order != 0)
+        return order < 0;
     return a < b;  // "A" and "a" are two sets; keep their order fixed
 }
 

@@ -1,6 +1,7 @@
 #include "update/TResources.h"
 
 #include "update/TExRegistry.h"
+#include "util/TAscii.h"
 #include "util/TSplStr.h"
 
 namespace norvale {
@@ -43,11 +44,7 @@ constexpr TLinkRow kBuiltIn[] = {
 };
 
 std::string FoldCaption(std::string_view caption) {
-    std::string key = TSplStr::ReplaceAll(caption, "&", "");
-    for (char& c : key)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return key;
+    return LowerAscii(TSplStr::ReplaceAll(caption, "&", ""));
 }
 }  // namespace
 

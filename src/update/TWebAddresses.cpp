@@ -1,21 +1,13 @@
 #include "update/TWebAddresses.h"
 
+#include "util/TAscii.h"
 #include "util/TRegistry.h"
 
 namespace norvale {
 
 namespace {
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size())
-        return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        if (c != prefix[i])
-            return false;
-    }
-    return true;
+    return text.size() >= prefix.size() && EqualFolded(text.substr(0, prefix.size()), prefix);
 }
 
 std::string WithoutTrailingSlash(std::string s) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "util/ENorvaleError.h"
+#include "util/TAscii.h"
 #include "util/TFileIO.h"
 
 namespace norvale {
@@ -16,11 +17,8 @@ constexpr const char* kHeader = "REGEDIT4";
 constexpr const char* kRoot = "HKEY_CURRENT_USER";
 constexpr std::size_t kMaxFileSize = 64u << 20;
 
-std::string Lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return s;
+std::string Lower(const std::string& s) {
+    return LowerAscii(s);
 }
 
 bool SameName(const std::string& a, const std::string& b) {
