@@ -1,8 +1,6 @@
 // norvale-cli rules, match and apply, run as the program they are.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -10,6 +8,7 @@
 #include "rules/TRuleCells.h"
 #include "rules/TRuleListFile.h"
 #include "support/TTempDir.h"
+#include "support/qt/TCliRunner.h"
 #include "util/TFileIO.h"
 
 namespace norvale {
@@ -25,37 +24,10 @@ protected:
     test::TIsolatedHome home;
     test::TTempDir data;
 
+    // stdout and stderr as one text, as a user at a terminal sees them.
     TRun Cli(const std::vector<std::string>& args) {
-        std::string command =
-            std::string("'") + NORVALE_CLI_PATH + "' --data-dir '" + data.Path() + "'";
-        for (const std::string& a : args) {
-            std::string quoted = "'";
-            for (const char c : a) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-            command += " " + quoted + "'";
-        }
-        command += " 2>&1";
-        TRun run;
-        FILE* pipe = ::popen(command.c_str(), "r");
-        if (!pipe)
-            return run;
-        char buffer[4096];
-        std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
-        const int status = ::pclose(pipe);
-        run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        // Qt's own start-up notes are not the program's output.
-        std::string kept;
-        std::size_t from = 0;
-        while (from < run.out.size()) {
-            std::size_t end = run.out.find('\n', from);
-            end = end == std::string::npos ? run.out.size() : end + 1;
-            const std::string line = run.out.substr(from, end - from);
-            if (line.rfind("QStandardPaths:", 0) != 0)
-                kept += line;
-            from = end;
-        }
-        run.out = kept;
-        return run;
+        const test::TCliRun run = test::RunCli(args, test::TCliRunOptions::InDataDir(data.Path()));
+        return {run.exitCode, run.out + run.err};
     }
     std::string Rules() const { return data.File("rules.dat"); }
 };

@@ -1,12 +1,12 @@
 // norvale-cli sets, run as the program itself.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <QProcess>
 
 #include "domains/TDataFolder.h"
 #include "rules/TRuleCells.h"
 #include "rules/TRuleListFile.h"
 #include "support/TTempDir.h"
+#include "support/qt/TCliRunner.h"
 #include "util/TFileIO.h"
 
 namespace norvale {
@@ -40,14 +40,10 @@ protected:
         SaveRuleList(defaults, folder.FilePath("rules.dat"));
     }
 
-    TRun Cli(const QStringList& args) {
-        QProcess process;
-        process.start(QStringLiteral(NORVALE_CLI_PATH),
-                      QStringList{"--data-dir", QString::fromStdString(home.DataFolder())} + args);
-        if (!process.waitForFinished(30000))
-            return {};
-        return TRun{process.exitCode(), process.readAllStandardOutput().toStdString(),
-                    process.readAllStandardError().toStdString()};
+    TRun Cli(const std::vector<std::string>& args) {
+        const test::TCliRun run =
+            test::RunCli(args, test::TCliRunOptions::InDataDir(home.DataFolder()));
+        return {run.exitCode, run.out, run.err};
     }
     std::string SetFile(const std::string& name) const {
         return folder.SetsFolder() + name + ".set";
@@ -84,21 +80,21 @@ TEST_F(TSetsCliTest, ReplacesAnExistingSetOnlyWhenAskedTo) {
 TEST_F(TSetsCliTest, BadNamesAndMissingSetsChangeNothing) {
     SaveRuleList(other, SetFile("there"));
     const std::string before = ReadWholeFile(SetFile("there"));
-    for (const QStringList& args :
-         {QStringList{"sets", "save", "../rules"}, QStringList{"sets", "save", ".."},
-          QStringList{"sets", "save", "a:b"}, QStringList{"sets", "delete", "there", "gone"},
-          QStringList{"sets", "delete", "there", "x/y"}}) {
+    using TArgs = std::vector<std::string>;
+    for (const TArgs& args :
+         {TArgs{"sets", "save", "../rules"}, TArgs{"sets", "save", ".."},
+          TArgs{"sets", "save", "a:b"}, TArgs{"sets", "delete", "there", "gone"},
+          TArgs{"sets", "delete", "there", "x/y"}}) {
         const TRun run = Cli(args);
-        EXPECT_EQ(run.exitCode, 3) << args.join(' ').toStdString();
+        EXPECT_EQ(run.exitCode, 3) << ::testing::PrintToString(args);
         EXPECT_FALSE(run.err.empty());
     }
     EXPECT_EQ(ReadWholeFile(SetFile("there")), before)
         << "no name deletes anything when one is wrong";
     EXPECT_EQ(Cli({"sets", "list"}).out, "there\n");
-    for (const QStringList& args :
-         {QStringList{"sets"}, QStringList{"sets", "save"}, QStringList{"sets", "delete"},
-          QStringList{"sets", "rename", "x"}, QStringList{"sets", "save", "a", "b"}})
-        EXPECT_EQ(Cli(args).exitCode, 2) << args.join(' ').toStdString();
+    for (const TArgs& args : {TArgs{"sets"}, TArgs{"sets", "save"}, TArgs{"sets", "delete"},
+                              TArgs{"sets", "rename", "x"}, TArgs{"sets", "save", "a", "b"}})
+        EXPECT_EQ(Cli(args).exitCode, 2) << ::testing::PrintToString(args);
 }
 
 }  // namespace

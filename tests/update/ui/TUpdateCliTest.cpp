@@ -2,15 +2,13 @@
 // HTTP server, which answers from this test's event loop while the program waits.
 #include <gtest/gtest.h>
 
-#include <QEventLoop>
-#include <QProcess>
-
 #include "domains/TDataFolder.h"
 #include "domains/TDomainListFile.h"
 #include "rules/TRuleCells.h"
 #include "rules/TRuleListFile.h"
 #include "support/TTempDir.h"
 #include "support/TZipBuilder.h"
+#include "support/qt/TCliRunner.h"
 #include "support/qt/THttpServer.h"
 #include "update/TListArchive.h"
 #include "update/TResources.h"
@@ -41,18 +39,12 @@ protected:
         SaveRuleList({rule}, home.DataFolder() + "rules.dat");
     }
 
-    TRun Cli(const QStringList& args) {
-        QProcess process;
-        QEventLoop loop;
-        QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-        process.start(QStringLiteral(NORVALE_CLI_PATH),
-                      QStringList{"--data-dir", QString::fromStdString(home.DataFolder())} + args);
-        if (!process.waitForStarted())
-            return {};
-        if (process.state() != QProcess::NotRunning)
-            loop.exec();
-        return TRun{process.exitCode(), process.readAllStandardOutput().toStdString(),
-                    process.readAllStandardError().toStdString()};
+    // The server of the test answers while the program runs: the runner waits with this
+    // process's events running.
+    TRun Cli(const std::vector<std::string>& args) {
+        const test::TCliRun run =
+            test::RunCli(args, test::TCliRunOptions::InDataDir(home.DataFolder()));
+        return {run.exitCode, run.out, run.err};
     }
 
     std::size_t SavedCount(const char* file) {
@@ -69,17 +61,17 @@ TEST_F(UpdateCli, ImportTakesAZipOrTheTextAndRefusesAnArchiveWithoutTheList) {
     TZipBuilder().Add(kListMemberName, kList).WriteTo(files.File("list.zip"));
     files.Write("list.txt", std::string(kList) + "more.org,1\r\n");
 
-    TRun run = Cli({"import", QString::fromStdString(files.File("list.zip"))});
+    TRun run = Cli({"import", files.File("list.zip")});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "Imported 3 domains, 2 match your rules\n");
     EXPECT_EQ(SavedCount("dlist.dat"), 3u);
     EXPECT_EQ(SavedCount("mlist.dat"), 2u);
 
-    run = Cli({"import", QString::fromStdString(files.File("list.txt"))});
+    run = Cli({"import", files.File("list.txt")});
     EXPECT_EQ(run.out, "Imported 4 domains, 2 match your rules\n");
 
     TZipBuilder().Add("other.txt", kList).WriteTo(files.File("empty.zip"));
-    run = Cli({"import", QString::fromStdString(files.File("empty.zip"))});
+    run = Cli({"import", files.File("empty.zip")});
     EXPECT_EQ(run.exitCode, 3);
     EXPECT_NE(run.err.find("holds no PoolDeletingDomainsList.txt."), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "");
