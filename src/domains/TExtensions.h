@@ -10,8 +10,8 @@ namespace norvale {
 // The ten extensions the program knows, written once. Their order is stored: it is the
 // order of the rule columns (and so of a rule's cells in every rule-list file), of the
 // editor's check list and of the check marks "0" to "9" in the settings.
-inline constexpr std::array<std::string_view, 10> kExtensions = {
-    "com", "net", "org", "info", "biz", "ca", "us", "co.uk", "org.uk", "me.uk"};
+inline constexpr auto kExtensions = std::to_array<std::string_view>(
+    {"com", "net", "org", "info", "biz", "ca", "us", "co.uk", "org.uk", "me.uk"});
 inline constexpr std::size_t kExtensionCount = kExtensions.size();
 
 // A set of the ten, bit i standing for kExtensions[i].
