@@ -175,6 +175,13 @@ bool TColumnCondition::Matches(const TDomainTable& table, TDomainTable::TRecordI
             return MatchesNumber(table.SizeOf(id));
         return MatchesText(table.TextOf(id, column_.Source.Field));
     }
+    return MatchesComputed(table, id);
+}
+
+// Out of line, so that the scratch text of a computed value does not weigh on the call
+// of a field's condition, which the table makes for every record.
+[[gnu::noinline]] bool TColumnCondition::MatchesComputed(const TDomainTable& table,
+                                                         TDomainTable::TRecordId id) const {
     if (column_.FilterKind == TFilterKind::Comparison)
         return MatchesNumber(column_.NumberOf(table, id));
     std::string scratch;
@@ -286,6 +293,13 @@ void TColumnFilter::ApplyTo(TDomainTable& table) const {
         return;
     }
     // The table keeps its own copy: later edits of this filter do not leak into it.
+    if (conditions_.size() == 1) {
+        // The usual case, asked of every record: the condition itself, not a list of one.
+        table.SetFilter([only = conditions_[0]](const TDomainTable& t, TDomainTable::TRecordId id) {
+            return only.Matches(t, id);
+        });
+        return;
+    }
     table.SetFilter([copy = *this](const TDomainTable& t, TDomainTable::TRecordId id) {
         return copy.Matches(t, id);
     });

@@ -52,11 +52,13 @@ private:
         Equal,
         Range
     };
-    TColumn column_ = kDomainColumn;
+    bool MatchesComputed(const TDomainTable& table, TDomainTable::TRecordId id) const;
+
     TKind kind_ = TKind::Pattern;
     std::string pattern_;
     std::int64_t low_ = 0;
     std::int64_t high_ = 0;
+    TColumn column_ = kDomainColumn;
 };
 
 // The conditions of a grid's filter row, one per column at most; a record passes when

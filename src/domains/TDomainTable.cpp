@@ -586,8 +586,12 @@ std::int32_t TDomainTable::SizeOf(TRecordId id) const {
 
 TDomainRecordView TDomainTable::ViewOf(TRecordId id) const {
     const TSlot& s = slots_.at(id);
-    return {TextIn(s, TDomainField::Domain), TextIn(s, TDomainField::Dom),
-            TextIn(s, TDomainField::ExDate), s.size};
+    // The three texts lie side by side: one look-up of their block serves all.
+    const char* p = TextPointer(s.offset);
+    return {{p, s.domainLength},
+            {p + s.domainLength, s.domLength},
+            {p + s.domainLength + s.domLength, s.exDateLength},
+            s.size};
 }
 
 TDomainRecord TDomainTable::RecordOf(TRecordId id) const {
