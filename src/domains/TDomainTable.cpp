@@ -869,14 +869,24 @@ void TDomainTable::SortLiveComputed(const TColumn& column, std::vector<TRecordId
     const auto text = [&](TRecordId id) {
         return std::string_view(texts).substr(ends[id], ends[id + 1] - ends[id]);
     };
-    std::size_t i = 0;
+    // Most comparisons are settled by the first eight folded bytes, kept beside the id
+    // so that the sort seldom reads the texts themselves.
+    struct TKeyed {
+        std::uint64_t prefix;
+        TRecordId id;
+    };
+    std::vector<TKeyed> keyed;
+    keyed.reserve(n);
     for (TRecordId id = 0; id < slots_.size(); ++id)
         if (!slots_[id].deleted)
-            out[i++] = id;
-    std::sort(out.begin(), out.end(), [&](TRecordId a, TRecordId b) {
-        const int c = CompareFolded(text(a), text(b));
-        return c != 0 ? c < 0 : a < b;
+            keyed.push_back({PrefixKey(text(id)), id});
+    std::sort(keyed.begin(), keyed.end(), [&](const TKeyed& a, const TKeyed& b) {
+        if (a.prefix != b.prefix)
+            return a.prefix < b.prefix;
+        const int c = CompareFolded(text(a.id), text(b.id));
+        return c != 0 ? c < 0 : a.id < b.id;
     });
+    for (std::size_t i = 0; i < n; ++i) out[i] = keyed[i].id;
 }
 
 std::vector<std::uint64_t> TDomainTable::FilterBits() const {
