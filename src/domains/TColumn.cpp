@@ -6,13 +6,13 @@
 namespace norvale {
 
 namespace {
-constexpr bool AllConsistent() {
+constexpr bool AllSuitTheirValues() {
     for (const TColumn& column : kColumns)
-        if (!column.Consistent())
+        if (!column.SuitsValues())
             return false;
     return true;
 }
-static_assert(AllConsistent(), "a column of the table sorts or filters unlike its values");
+static_assert(AllSuitTheirValues(), "a column of the table sorts or filters unlike its values");
 }  // namespace
 
 void AppendNameWithExtension(const TDomainRecordView& record, std::string& out) {

@@ -70,16 +70,18 @@ struct TColumn {
         return Source.Kind == TValueSource::TKind::Field && Source.Field == field;
     }
     // The sort key and the filter kind suit the values: numbers sort and filter as
-    // numbers, texts as texts; a computed source has its function.
-    constexpr bool Consistent() const {
-        const bool computed = Source.Kind != TValueSource::TKind::Field;
+    // numbers, texts as texts.
+    constexpr bool SuitsValues() const {
+        return (SortKey == TSortKey::Number) == Numeric() &&
+               (FilterKind == TFilterKind::Comparison) == Numeric();
+    }
+    // A usable column: named, suited to its values, and a computed source has its function.
+    bool Consistent() const {
         const bool hasFunction =
             Source.Kind == TValueSource::TKind::ComputedText
                 ? Source.AppendText != nullptr
                 : Source.Kind != TValueSource::TKind::ComputedNumber || Source.Number != nullptr;
-        return !Name.empty() && (!computed || hasFunction) &&
-               (SortKey == TSortKey::Number) == Numeric() &&
-               (FilterKind == TFilterKind::Comparison) == Numeric();
+        return !Name.empty() && hasFunction && SuitsValues();
     }
     bool operator==(const TColumn& other) const { return Name == other.Name; }
 
