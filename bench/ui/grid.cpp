@@ -27,7 +27,6 @@
 
 namespace {
 
-using norvale::TDomainField;
 using norvale::TDomainGrid;
 using norvale::TDomainTable;
 
@@ -64,8 +63,10 @@ TTimes Run(std::size_t n) {
     TTimes t;
     TDomainTable table;
     Fill(table, n);
-    norvale::TGridColumns columns{{"Domain name", "Extension", "Expirion Date", "Size"},
-                                  {350, 88, 110, 0}};
+    const norvale::TColumnList columns{{norvale::kDomainColumn, "Domain name", 350},
+                                       {norvale::kExtensionColumn, "Extension", 88},
+                                       {norvale::kDateColumn, "Expirion Date", 110},
+                                       {norvale::kSizeColumn, "Size", 0}};
     TDomainGrid* grid = nullptr;
     t["open"] = Seconds([&] {
         grid = new TDomainGrid(table, columns,
@@ -89,7 +90,8 @@ TTimes Run(std::size_t n) {
         double inTable = 0;
         t[names[column]] = Seconds([&] {
             QApplication::setOverrideCursor(Qt::WaitCursor);
-            inTable = Seconds([&] { table.SortOn(norvale::GridField(column)); });
+            inTable =
+                Seconds([&] { table.SortOn(columns[static_cast<std::size_t>(column)].Column); });
             table.First();
             QApplication::restoreOverrideCursor();
             grid->SyncSortIndicator();

@@ -51,7 +51,7 @@ public:
 };
 }  // namespace
 
-TDomainGrid::TDomainGrid(TDomainTable& table, TGridColumns columns, TGridOptions options,
+TDomainGrid::TDomainGrid(TDomainTable& table, TColumnList columns, TGridOptions options,
                          QWidget* parent)
     : QWidget(parent), table_(table), columns_(std::move(columns)), options_(std::move(options)) {
     setAcceptDrops(true);  // the group chip dropped back on the grid ungroups
@@ -69,7 +69,7 @@ TDomainGrid::TDomainGrid(TDomainTable& table, TGridColumns columns, TGridOptions
     stack_ = new QStackedWidget(this);
     View = new QTableView(stack_);
     View->setObjectName(options_.viewName);
-    Header = new TGridHeader(View);
+    Header = new TGridHeader(columns_, View);
     Header->setObjectName(options_.viewName + QStringLiteral("Header"));
     View->setHorizontalHeader(Header);
     if (options_.draft) {
@@ -165,8 +165,8 @@ void TDomainGrid::AfterModelSet(QAbstractItemView* view, TGridHeader* header) {
     connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { OnCurrentChanged(current); });
     header->setSectionResizeMode(QHeaderView::Interactive);
-    for (int c = 0; c < kDomainFieldCount; ++c) {
-        const int w = columns_.widths[static_cast<std::size_t>(c)];
+    for (int c = 0; c < ColumnCount(); ++c) {
+        const int w = columns_[static_cast<std::size_t>(c)].Width;
         header->resizeSection(c, w > 0 ? w : header->defaultSectionSize());
     }
     if (options_.stretchColumns)
@@ -194,12 +194,13 @@ void TDomainGrid::StretchColumns(QAbstractItemView* view, TGridHeader* header) {
     if (available <= 0)
         return;
     int design = 0;
-    for (int w : columns_.widths) design += w > 0 ? w : header->defaultSectionSize();
+    for (const TListColumn& column : columns_)
+        design += column.Width > 0 ? column.Width : header->defaultSectionSize();
     int used = 0;
-    for (int c = 0; c < kDomainFieldCount; ++c) {
-        const int w = columns_.widths[static_cast<std::size_t>(c)];
+    for (int c = 0; c < ColumnCount(); ++c) {
+        const int w = columns_[static_cast<std::size_t>(c)].Width;
         const int base = w > 0 ? w : header->defaultSectionSize();
-        const int size = c + 1 < kDomainFieldCount ? available * base / design : available - used;
+        const int size = c + 1 < ColumnCount() ? available * base / design : available - used;
         header->resizeSection(c, std::max(size, 20));
         used += size;
     }
@@ -208,25 +209,20 @@ void TDomainGrid::StretchColumns(QAbstractItemView* view, TGridHeader* header) {
 void TDomainGrid::SyncSortIndicator() {
     if (options_.draft)
         return;
-    const auto field = table_.SortField();
+    const TColumn* sorted = table_.SortColumn();
+    const int column = sorted ? IndexOfColumn(columns_, *sorted) : -1;
     // The header flips its arrow on every click; the table's sort is the truth.
-    for (TGridHeader* h : {Header, GroupHeader}) {
-        if (!h)
-            continue;
-        if (field)
-            h->setSortIndicator(GridColumn(*field), Qt::AscendingOrder);
-        else
-            h->setSortIndicator(-1, Qt::AscendingOrder);
-    }
+    for (TGridHeader* h : {Header, GroupHeader})
+        if (h)
+            h->setSortIndicator(column, Qt::AscendingOrder);
 }
 
 void TDomainGrid::ApplyFilterText(int column, const QString& text, TGridHeader* from) {
-    const TDomainField field = GridField(column);
     for (TGridHeader* h : {Header, GroupHeader})
         if (h && h != from && h->FilterEditor(column)->text() != text)
             h->SetFilterText(column, text);
     try {
-        filter_.Set(field, FromQ(text));
+        filter_.Set(ColumnAt(column), FromQ(text));
     } catch (const EFilterError& e) {
         // The earlier condition stays; the panel says which one is in force.
         for (TGridHeader* h : {Header, GroupHeader})
@@ -264,11 +260,7 @@ void TDomainGrid::ClearFilter() {
 }
 
 QString TDomainGrid::FilterDescription() const {
-    std::array<std::string, kDomainFieldCount> captions;
-    for (int c = 0; c < kDomainFieldCount; ++c)
-        captions[static_cast<std::size_t>(GridField(c))] =
-            FromQ(columns_.captions[static_cast<std::size_t>(c)]);
-    return ToQ(filter_.Describe(captions));
+    return ToQ(filter_.Describe(columns_));
 }
 
 void TDomainGrid::UpdatePanel() {
@@ -278,7 +270,7 @@ void TDomainGrid::UpdatePanel() {
 }
 
 std::optional<TDistinctValues> TDomainGrid::PickList(int column) const {
-    return DistinctValues(table_, GridField(column), filter_, kPickListLimit);
+    return DistinctValues(table_, ColumnAt(column), filter_, kPickListLimit);
 }
 
 void TDomainGrid::ShowColumnMenu(int column, const QPoint& globalPos) {
@@ -298,10 +290,9 @@ void TDomainGrid::ShowColumnMenu(int column, const QPoint& globalPos) {
                            [this, column] { GroupBy(column); });
     }
     menu.addSeparator();
-    const auto& condition = filter_.ConditionOn(GridField(column));
     QAction* clear = menu.addAction(QStringLiteral("Clear this column's filter"), this,
                                     [this, column] { SetColumnFilter(column, {}); });
-    clear->setEnabled(condition.has_value());
+    clear->setEnabled(filter_.ConditionOn(ColumnAt(column)) != nullptr);
     QMenu* pick = menu.addMenu(QStringLiteral("Show only"));
     std::optional<TDistinctValues> values;
     {
@@ -313,12 +304,12 @@ void TDomainGrid::ShowColumnMenu(int column, const QPoint& globalPos) {
     } else if (values->empty()) {
         pick->addAction(QStringLiteral("No values"))->setEnabled(false);
     } else {
-        const TDomainField field = GridField(column);
+        const TColumn& shown = ColumnAt(column);
         for (const auto& [value, count] : *values) {
             const QString caption = QStringLiteral("%1\t%2")
                                         .arg(value.empty() ? QStringLiteral("(empty)") : ToQ(value))
                                         .arg(count);
-            const QString text = ToQ(EqualsFilterText(field, value));
+            const QString text = ToQ(EqualsFilterText(shown, value));
             pick->addAction(caption, this, [this, column, text] { SetColumnFilter(column, text); });
         }
     }
@@ -337,7 +328,7 @@ void TDomainGrid::ShowPopup(QAbstractItemView* view, const QPoint& pos) {
 }
 
 void TDomainGrid::GroupBy(int column) {
-    if (!options_.groupByBox || column < 0 || column >= kDomainFieldCount)
+    if (!options_.groupByBox || column < 0 || column >= ColumnCount())
         return;
     if (groupColumn_ == column)
         return;
@@ -349,7 +340,7 @@ void TDomainGrid::GroupBy(int column) {
         GroupView->setAllColumnsShowFocus(true);
         GroupView->setRootIsDecorated(true);
         GroupView->setItemsExpandable(true);
-        GroupHeader = new TGridHeader(GroupView);
+        GroupHeader = new TGridHeader(columns_, GroupView);
         GroupHeader->setSortIndicatorShown(true);
         GroupHeader->SetColumnDragEnabled(true);
         GroupView->setHeader(GroupHeader);
@@ -358,7 +349,7 @@ void TDomainGrid::GroupBy(int column) {
     }
     groupRowFocused_ = false;
     TGroupedModel* old = groupModel_;
-    groupModel_ = new TGroupedModel(table_, columns_, GridField(column), this);
+    groupModel_ = new TGroupedModel(table_, columns_, column, this);
     connect(groupModel_, &TGroupedModel::tableReset, this, [this] {
         SyncSortIndicator();
         FollowTableCursor();
@@ -367,10 +358,10 @@ void TDomainGrid::GroupBy(int column) {
     GroupView->setModel(groupModel_);
     delete old;
     AfterModelSet(GroupView, GroupHeader);
-    for (int c = 0; c < kDomainFieldCount; ++c)
+    for (int c = 0; c < ColumnCount(); ++c)
         GroupHeader->SetFilterText(c, Header->FilterEditor(c)->text());
     groupColumn_ = column;
-    GroupBox->ShowGroup(columns_.captions[static_cast<std::size_t>(column)]);
+    GroupBox->ShowGroup(ToQ(columns_[static_cast<std::size_t>(column)].ShownCaption()));
     stack_->setCurrentWidget(GroupView);
     SyncSortIndicator();
     FollowTableCursor();

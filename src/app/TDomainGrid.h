@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "app/TGridColumns.h"
+#include "domains/TColumn.h"
 #include "domains/TColumnFilter.h"
 #include "domains/TDomainTable.h"
 
@@ -40,13 +40,14 @@ class TDomainGrid : public QWidget {
     Q_OBJECT
 
 public:
-    TDomainGrid(TDomainTable& table, TGridColumns columns, TGridOptions options,
+    TDomainGrid(TDomainTable& table, TColumnList columns, TGridOptions options,
                 QWidget* parent = nullptr);
     ~TDomainGrid() override;
 
     TDomainTable& Table() { return table_; }
     const TColumnFilter& Filter() const { return filter_; }
-    const TGridColumns& Columns() const { return columns_; }
+    const TColumnList& Columns() const { return columns_; }
+    int ColumnCount() const { return static_cast<int>(columns_.size()); }
 
     // As if the user typed text into the column's filter editor.
     void SetColumnFilter(int column, const QString& text);
@@ -106,7 +107,11 @@ private:
     int PageRows() const;
 
     TDomainTable& table_;
-    TGridColumns columns_;
+    const TColumn& ColumnAt(int column) const {
+        return columns_[static_cast<std::size_t>(column)].Column;
+    }
+
+    TColumnList columns_;
     TGridOptions options_;
     TColumnFilter filter_;
     TDomainTableModel* model_ = nullptr;

@@ -6,14 +6,42 @@
 
 namespace norvale {
 
-QVariant CellValue(const TDomainTable& table, TDomainTable::TRecordId id, TDomainField field) {
-    if (field == TDomainField::Size)
-        return table.SizeOf(id);
-    const std::string_view text = table.TextOf(id, field);
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+namespace {
+QVariant NumberValue(std::int64_t number) {
+    if (number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max())
+        return static_cast<int>(number);
+    return static_cast<qlonglong>(number);
+}
+}  // namespace
+
+QVariant CellValue(const TDomainTable& table, TDomainTable::TRecordId id, const TColumn& column) {
+    if (column.Numeric())
+        return NumberValue(column.NumberOf(table, id));
+    std::string scratch;
+    return ToQ(column.TextOf(table, id, scratch));
 }
 
-TDomainTableModel::TDomainTableModel(TDomainTable& table, TGridColumns columns, QObject* parent)
+QVariant CellValue(const TDomainRecordView& record, const TColumn& column) {
+    if (column.Numeric())
+        return NumberValue(column.Number(record));
+    std::string text;
+    column.AppendText(record, text);
+    return ToQ(text);
+}
+
+QVariant CellAlignment(const TColumn& column) {
+    if (!column.Numeric())
+        return {};
+    return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
+}
+
+QVariant ColumnCaption(const TColumnList& columns, int c) {
+    if (c < 0 || static_cast<std::size_t>(c) >= columns.size())
+        return {};
+    return ToQ(columns[static_cast<std::size_t>(c)].ShownCaption());
+}
+
+TDomainTableModel::TDomainTableModel(TDomainTable& table, TColumnList columns, QObject* parent)
     : QAbstractTableModel(parent), table_(table), columns_(std::move(columns)) {
     table_.AddObserver(this);
 }
@@ -33,29 +61,28 @@ int TDomainTableModel::rowCount(const QModelIndex& parent) const {
 }
 
 int TDomainTableModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : kDomainFieldCount;
+    return parent.isValid() ? 0 : static_cast<int>(columns_.size());
 }
 
 QVariant TDomainTableModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= rowCount() || index.column() >= kDomainFieldCount)
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
         return {};
-    const TDomainField field = GridField(index.column());
+    const TColumn& column = columns_[static_cast<std::size_t>(index.column())].Column;
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
-        if (role == Qt::ToolTipRole && field != TDomainField::Domain)
+        // The name is the one value long enough to be cut by its column.
+        if (role == Qt::ToolTipRole && !column.IsField(TDomainField::Domain))
             return {};
-        return CellValue(table_, table_.RecordAtRow(static_cast<std::size_t>(index.row())), field);
+        return CellValue(table_, table_.RecordAtRow(static_cast<std::size_t>(index.row())), column);
     }
-    if (role == Qt::TextAlignmentRole && field == TDomainField::Size)
-        return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
+    if (role == Qt::TextAlignmentRole)
+        return CellAlignment(column);
     return {};
 }
 
 QVariant TDomainTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || section < 0 || section >= kDomainFieldCount)
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
-    if (role == Qt::DisplayRole)
-        return columns_.captions[static_cast<std::size_t>(section)];
-    return {};
+    return ColumnCaption(columns_, section);
 }
 
 void TDomainTableModel::TableDataChanged(TDomainTable&) {

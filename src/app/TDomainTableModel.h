@@ -2,7 +2,7 @@
 
 #include <QAbstractTableModel>
 
-#include "app/TGridColumns.h"
+#include "domains/TColumn.h"
 #include "domains/TDomainTable.h"
 
 namespace norvale {
@@ -13,11 +13,11 @@ class TDomainTableModel : public QAbstractTableModel, public ITableObserver {
     Q_OBJECT
 
 public:
-    TDomainTableModel(TDomainTable& table, TGridColumns columns, QObject* parent = nullptr);
+    TDomainTableModel(TDomainTable& table, TColumnList columns, QObject* parent = nullptr);
     ~TDomainTableModel() override;
 
     TDomainTable& Table() { return table_; }
-    const TGridColumns& Columns() const { return columns_; }
+    const TColumnList& Columns() const { return columns_; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -35,10 +35,15 @@ signals:
 
 private:
     TDomainTable& table_;
-    TGridColumns columns_;
+    TColumnList columns_;
 };
 
-// The text a grid cell shows for a field of a record.
-QVariant CellValue(const TDomainTable& table, TDomainTable::TRecordId id, TDomainField field);
+// What a grid cell shows of a column for a record: a number or a text.
+QVariant CellValue(const TDomainTable& table, TDomainTable::TRecordId id, const TColumn& column);
+QVariant CellValue(const TDomainRecordView& record, const TColumn& column);
+// Numbers stand right-aligned, texts as the view puts them.
+QVariant CellAlignment(const TColumn& column);
+// A list's caption of column c, as a header shows it.
+QVariant ColumnCaption(const TColumnList& columns, int c);
 
 }  // namespace norvale

@@ -2,18 +2,12 @@
 
 #include <algorithm>
 
+#include "app/TDomainTableModel.h"
 #include "util/qt/TQtText.h"
 
 namespace norvale {
 
-namespace {
-int CompareText(const std::string& a, const std::string& b) {
-    // Display sorting follows the user's locale, like the text it shows.
-    return QString::localeAwareCompare(ToQ(a), ToQ(b));
-}
-}  // namespace
-
-TDraftTableModel::TDraftTableModel(TDomainTable& table, TGridColumns columns, QObject* parent)
+TDraftTableModel::TDraftTableModel(TDomainTable& table, TColumnList columns, QObject* parent)
     : QAbstractTableModel(parent), table_(table), columns_(std::move(columns)) {
     table_.AddObserver(this);
     Reload();
@@ -37,23 +31,22 @@ void TDraftTableModel::Reload() {
 void TDraftTableModel::SortRows() {
     if (sortColumn_ < 0)
         return;
-    const TDomainField field = GridField(sortColumn_);
+    const TColumn& column = columns_[static_cast<std::size_t>(sortColumn_)].Column;
     const bool descending = sortOrder_ == Qt::DescendingOrder;
+    std::string x, y;
     std::stable_sort(rows_.begin(), rows_.end(), [&](const TRow& a, const TRow& b) {
         int c = 0;
-        switch (field) {
-            case TDomainField::Domain:
-                c = CompareText(a.record.Domain, b.record.Domain);
-                break;
-            case TDomainField::Dom:
-                c = CompareText(a.record.Dom, b.record.Dom);
-                break;
-            case TDomainField::ExDate:
-                c = CompareText(a.record.ExDate, b.record.ExDate);
-                break;
-            case TDomainField::Size:
-                c = (a.record.Size > b.record.Size) - (a.record.Size < b.record.Size);
-                break;
+        if (column.SortKey == TSortKey::Number) {
+            const std::int64_t p = column.Number(a.record.View());
+            const std::int64_t q = column.Number(b.record.View());
+            c = (p > q) - (p < q);
+        } else {
+            x.clear();
+            y.clear();
+            column.AppendText(a.record.View(), x);
+            column.AppendText(b.record.View(), y);
+            // Display sorting follows the user's locale, like the text it shows.
+            c = QString::localeAwareCompare(ToQ(x), ToQ(y));
         }
         return descending ? c > 0 : c < 0;
     });
@@ -80,41 +73,29 @@ int TDraftTableModel::rowCount(const QModelIndex& parent) const {
 }
 
 int TDraftTableModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : kDomainFieldCount;
+    return parent.isValid() ? 0 : static_cast<int>(columns_.size());
 }
 
 QVariant TDraftTableModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= rowCount() || index.column() >= kDomainFieldCount)
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
         return {};
     const TDomainRecord& r = rows_[static_cast<std::size_t>(index.row())].record;
-    const TDomainField field = GridField(index.column());
-    if (role == Qt::DisplayRole) {
-        switch (field) {
-            case TDomainField::Domain:
-                return ToQ(r.Domain);
-            case TDomainField::Dom:
-                return ToQ(r.Dom);
-            case TDomainField::ExDate:
-                return ToQ(r.ExDate);
-            case TDomainField::Size:
-                return r.Size;
-        }
-    }
-    if (role == Qt::TextAlignmentRole && field == TDomainField::Size)
-        return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
+    const TColumn& column = columns_[static_cast<std::size_t>(index.column())].Column;
+    if (role == Qt::DisplayRole)
+        return CellValue(r.View(), column);
+    if (role == Qt::TextAlignmentRole)
+        return CellAlignment(column);
     return {};
 }
 
 QVariant TDraftTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || section < 0 || section >= kDomainFieldCount)
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
-    if (role == Qt::DisplayRole)
-        return columns_.captions[static_cast<std::size_t>(section)];
-    return {};
+    return ColumnCaption(columns_, section);
 }
 
 void TDraftTableModel::sort(int column, Qt::SortOrder order) {
-    if (column < 0 || column >= kDomainFieldCount)
+    if (column < 0 || column >= columnCount())
         return;
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = persistentIndexList();

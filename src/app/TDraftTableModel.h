@@ -3,7 +3,7 @@
 #include <QAbstractTableModel>
 #include <vector>
 
-#include "app/TGridColumns.h"
+#include "domains/TColumn.h"
 #include "domains/TDomainTable.h"
 
 namespace norvale {
@@ -14,11 +14,11 @@ class TDraftTableModel : public QAbstractTableModel, public ITableObserver {
     Q_OBJECT
 
 public:
-    TDraftTableModel(TDomainTable& table, TGridColumns columns, QObject* parent = nullptr);
+    TDraftTableModel(TDomainTable& table, TColumnList columns, QObject* parent = nullptr);
     ~TDraftTableModel() override;
 
     TDomainTable& Table() { return table_; }
-    const TGridColumns& Columns() const { return columns_; }
+    const TColumnList& Columns() const { return columns_; }
 
     // The table row (as the table yields it) behind a display row, npos when none.
     std::size_t TableRow(int displayRow) const;
@@ -47,7 +47,7 @@ private:
     void SortRows();
 
     TDomainTable& table_;
-    TGridColumns columns_;
+    TColumnList columns_;
     std::vector<TRow> rows_;
     int sortColumn_ = -1;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;

@@ -8,30 +8,31 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "app/TGridColumns.h"
-
 namespace norvale {
 
-TGridHeader::TGridHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
+TGridHeader::TGridHeader(const TColumnList& columns, QWidget* parent)
+    : QHeaderView(Qt::Horizontal, parent) {
     setSectionsClickable(true);
     setHighlightSections(false);
-    for (int c = 0; c < kDomainFieldCount; ++c) {
+    for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
+        const bool comparison =
+            columns[static_cast<std::size_t>(c)].Column.FilterKind == TFilterKind::Comparison;
         auto* editor = new QLineEdit(this);
         editor->setObjectName(QStringLiteral("FilterEditor%1").arg(c));
         editor->setClearButtonEnabled(true);
         editor->setFrame(true);
-        editor->setPlaceholderText(GridField(c) == TDomainField::Size
-                                       ? QStringLiteral("<5  >=3  3..8")
-                                       : QStringLiteral("shop*  *shop*  shop"));
+        editor->setPlaceholderText(comparison ? QStringLiteral("<5  >=3  3..8")
+                                              : QStringLiteral("shop*  *shop*  shop"));
         editor->setToolTip(
-            GridField(c) == TDomainField::Size
+            comparison
                 ? QStringLiteral("Compare with <, <=, >, >=, = or give a range a..b")
                 : QStringLiteral("\"*\" stands for any run of characters; letter case is ignored"));
         connect(editor, &QLineEdit::textChanged, this,
                 [this, c](const QString& text) { emit filterTextChanged(c, text); });
-        editors_[static_cast<std::size_t>(c)] = editor;
+        editors_.push_back(editor);
     }
-    filterHeight_ = editors_[0]->sizeHint().height();
+    filterHeight_ =
+        editors_.empty() ? QLineEdit().sizeHint().height() : editors_[0]->sizeHint().height();
     connect(this, &QHeaderView::sectionResized, this, &TGridHeader::PlaceEditors);
     connect(this, &QHeaderView::sectionMoved, this, &TGridHeader::PlaceEditors);
     connect(this, &QHeaderView::geometriesChanged, this, &TGridHeader::PlaceEditors);
@@ -45,7 +46,7 @@ void TGridHeader::SetFilterText(int column, const QString& text) {
 }
 
 void TGridHeader::ClearFilterTexts() {
-    for (int c = 0; c < kDomainFieldCount; ++c) SetFilterText(c, {});
+    for (int c = 0; c < static_cast<int>(editors_.size()); ++c) SetFilterText(c, {});
 }
 
 void TGridHeader::SetFilterError(int column, const QString& message) {
@@ -65,7 +66,7 @@ QSize TGridHeader::sizeHint() const {
 
 void TGridHeader::PlaceEditors() {
     const int top = height() - filterHeight_;
-    for (int c = 0; c < kDomainFieldCount; ++c) {
+    for (int c = 0; c < static_cast<int>(editors_.size()); ++c) {
         QLineEdit* e = editors_[static_cast<std::size_t>(c)];
         if (isSectionHidden(c) || c >= count()) {
             e->hide();

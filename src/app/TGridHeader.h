@@ -2,24 +2,24 @@
 
 #include <QHeaderView>
 #include <QPoint>
-#include <array>
+#include <vector>
 
-#include "domains/TDomainRecord.h"
+#include "domains/TColumn.h"
 
 class QLineEdit;
 
 namespace norvale {
 
-// A grid's column headers with the filter row under them: one editor per column,
-// kept under its section as columns are resized and the grid scrolls sideways. A
-// header can also be dragged out (onto the group-by box).
+// A grid's column headers with the filter row under them: one editor per column, with
+// the hint of the column's filter kind, kept under its section as columns are resized
+// and the grid scrolls sideways. A header can also be dragged out (onto the group-by box).
 class TGridHeader : public QHeaderView {
     Q_OBJECT
 
 public:
     static constexpr const char* kColumnMime = "application/x-norvale-grid-column";
 
-    explicit TGridHeader(QWidget* parent = nullptr);
+    explicit TGridHeader(const TColumnList& columns, QWidget* parent = nullptr);
 
     QLineEdit* FilterEditor(int column) const { return editors_[static_cast<std::size_t>(column)]; }
     // Sets an editor's text without announcing it (used when the filter is cleared).
@@ -53,7 +53,7 @@ protected:
 private:
     bool InFilterRow(const QPoint& pos) const { return pos.y() >= height() - filterHeight_; }
 
-    std::array<QLineEdit*, kDomainFieldCount> editors_{};
+    std::vector<QLineEdit*> editors_;
     int filterHeight_ = 22;
     bool dragEnabled_ = false;
     int pressedSection_ = -1;

@@ -21,20 +21,25 @@
 namespace norvale {
 
 namespace {
-TGridColumns MatchColumns() {
-    return {{QStringLiteral("Domain name"), QStringLiteral("Extension"), QStringLiteral("Exp.Date"),
-             QStringLiteral("Size")},
-            {350, 88, 110, 80}};
+// Each grid's columns: the column, its caption there (empty: the column's title) and
+// its design width (0: the header's default).
+TColumnList MatchColumns() {
+    return {{kDomainColumn, "Domain name", 350},
+            {kExtensionColumn, "Extension", 88},
+            {kDateColumn, "Exp.Date", 110},
+            {kSizeColumn, "Size", 80}};
 }
-TGridColumns FullColumns() {
-    return {{QStringLiteral("Domain name"), QStringLiteral("Extension"),
-             QStringLiteral("Expirion Date"), QStringLiteral("Size")},
-            {350, 88, 110, 0}};
+TColumnList FullColumns() {
+    return {{kDomainColumn, "Domain name", 350},
+            {kExtensionColumn, "Extension", 88},
+            {kDateColumn, "Expirion Date", 110},
+            {kSizeColumn, "Size", 0}};
 }
-TGridColumns DraftColumns() {
-    return {{QStringLiteral("Domain name"), QStringLiteral("Extension"), QStringLiteral("Exp.Date"),
-             QStringLiteral("Size")},
-            {252, 88, 110, 80}};
+TColumnList DraftColumns() {
+    return {{kDomainColumn, "Domain name", 252},
+            {kExtensionColumn, "Extension", 88},
+            {kDateColumn, "Exp.Date", 110},
+            {kSizeColumn, "Size", 80}};
 }
 
 // The hourglass for the length of a scope, restored however the scope ends.
@@ -47,12 +52,12 @@ public:
 };
 
 void SortByColumn(TDomainGrid* grid, int column) {
-    if (column < 0 || column >= kDomainFieldCount)
+    if (column < 0 || column >= grid->ColumnCount())
         return;
     {
         const THourglass hourglass;
         TDomainTable& table = grid->Table();
-        table.SortOn(GridField(column));
+        table.SortOn(grid->Columns()[static_cast<std::size_t>(column)].Column);
         table.First();
     }
     grid->SyncSortIndicator();

@@ -7,24 +7,17 @@
 #include <unordered_map>
 
 #include "app/TDomainTableModel.h"
+#include "util/TAscii.h"
 #include "util/qt/TQtText.h"
 
 namespace norvale {
 
-namespace {
-unsigned char Fold(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;
-}
-std::string FoldedKey(std::string_view s) {
-    std::string k(s);
-    for (char& c : k) c = static_cast<char>(Fold(static_cast<unsigned char>(c)));
-    return k;
-}
-}  // namespace
-
-TGroupedModel::TGroupedModel(TDomainTable& table, TGridColumns columns, TDomainField groupField,
+TGroupedModel::TGroupedModel(TDomainTable& table, TColumnList columns, int groupColumn,
                              QObject* parent)
-    : QAbstractItemModel(parent), table_(table), columns_(std::move(columns)), field_(groupField) {
+    : QAbstractItemModel(parent),
+      table_(table),
+      columns_(std::move(columns)),
+      groupColumn_(groupColumn) {
     table_.AddObserver(this);
     Rebuild();
 }
@@ -40,21 +33,28 @@ void TGroupedModel::Rebuild() {
     placeOfRow_.assign(n, 0);
     // Values that differ only in letter case fall into one group, as the filter and
     // the sort treat them as one.
+    const TColumn& column = columns_[static_cast<std::size_t>(groupColumn_)].Column;
+    const bool numbers = column.Numeric();
     std::unordered_map<std::string, std::uint32_t> byKey;
-    std::unordered_map<std::int32_t, std::uint32_t> bySize;
+    std::unordered_map<std::int64_t, std::uint32_t> byNumber;
+    std::vector<std::int64_t> numberOf;  // by group
+    std::string scratch;
     for (std::size_t row = 0; row < n; ++row) {
         const auto id = table_.RecordAtRow(row);
         std::uint32_t g = 0;
-        if (field_ == TDomainField::Size) {
+        if (numbers) {
+            const std::int64_t v = column.NumberOf(table_, id);
             const auto [it, added] =
-                bySize.try_emplace(table_.SizeOf(id), static_cast<std::uint32_t>(groups_.size()));
-            if (added)
-                groups_.push_back({std::to_string(table_.SizeOf(id)), {}});
+                byNumber.try_emplace(v, static_cast<std::uint32_t>(groups_.size()));
+            if (added) {
+                groups_.push_back({std::to_string(v), {}});
+                numberOf.push_back(v);
+            }
             g = it->second;
         } else {
-            const std::string_view v = table_.TextOf(id, field_);
+            const std::string_view v = column.TextOf(table_, id, scratch);
             const auto [it, added] =
-                byKey.try_emplace(FoldedKey(v), static_cast<std::uint32_t>(groups_.size()));
+                byKey.try_emplace(LowerAscii(v), static_cast<std::uint32_t>(groups_.size()));
             if (added)
                 groups_.push_back({std::string(v), {}});
             g = it->second;
@@ -63,10 +63,11 @@ void TGroupedModel::Rebuild() {
     }
     std::vector<std::uint32_t> order(groups_.size());
     for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [this](std::uint32_t a, std::uint32_t b) {
-        if (field_ == TDomainField::Size)
-            return std::stoll(groups_[a].value) < std::stoll(groups_[b].value);
-        return FoldedKey(groups_[a].value) < FoldedKey(groups_[b].value);
+    // The groups in the order the table would sort their column.
+    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        if (numbers)
+            return numberOf[a] < numberOf[b];
+        return CompareFolded(groups_[a].value, groups_[b].value) < 0;
     });
     std::vector<TGroup> sorted;
     sorted.reserve(groups_.size());
@@ -95,7 +96,7 @@ QModelIndex TGroupedModel::IndexOfTableRow(std::size_t row, int column) const {
 }
 
 QModelIndex TGroupedModel::index(int row, int column, const QModelIndex& parent) const {
-    if (row < 0 || column < 0 || column >= kDomainFieldCount)
+    if (row < 0 || column < 0 || column >= columnCount())
         return {};
     if (!parent.isValid()) {
         if (static_cast<std::size_t>(row) >= groups_.size())
@@ -125,7 +126,7 @@ int TGroupedModel::rowCount(const QModelIndex& parent) const {
 }
 
 int TGroupedModel::columnCount(const QModelIndex&) const {
-    return kDomainFieldCount;
+    return static_cast<int>(columns_.size());
 }
 
 QVariant TGroupedModel::data(const QModelIndex& index, int role) const {
@@ -138,8 +139,7 @@ QVariant TGroupedModel::data(const QModelIndex& index, int role) const {
                 if (index.column() != 0)
                     return {};
                 return QStringLiteral("%1: %2  (%3)")
-                    .arg(columns_.captions[static_cast<std::size_t>(GridColumn(field_))],
-                         ToQ(g.value))
+                    .arg(ColumnCaption(columns_, groupColumn_).toString(), ToQ(g.value))
                     .arg(g.rows.size());
             case Qt::BackgroundRole:
                 return QBrush(QColor(128, 128, 128));
@@ -151,19 +151,18 @@ QVariant TGroupedModel::data(const QModelIndex& index, int role) const {
                 return {};
         }
     }
-    const TDomainField field = GridField(index.column());
+    const TColumn& column = columns_[static_cast<std::size_t>(index.column())].Column;
     if (role == Qt::DisplayRole)
-        return CellValue(table_, table_.RecordAtRow(TableRow(index)), field);
-    if (role == Qt::TextAlignmentRole && field == TDomainField::Size)
-        return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
+        return CellValue(table_, table_.RecordAtRow(TableRow(index)), column);
+    if (role == Qt::TextAlignmentRole)
+        return CellAlignment(column);
     return {};
 }
 
 QVariant TGroupedModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || section < 0 || section >= kDomainFieldCount ||
-        role != Qt::DisplayRole)
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
-    return columns_.captions[static_cast<std::size_t>(section)];
+    return ColumnCaption(columns_, section);
 }
 
 void TGroupedModel::TableDataChanged(TDomainTable&) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/TGridColumns.h"
+#include "domains/TColumn.h"
 #include "domains/TDomainTable.h"
 
 namespace norvale {
@@ -16,11 +16,12 @@ class TGroupedModel : public QAbstractItemModel, public ITableObserver {
     Q_OBJECT
 
 public:
-    TGroupedModel(TDomainTable& table, TGridColumns columns, TDomainField groupField,
+    // Grouped by columns[groupColumn].
+    TGroupedModel(TDomainTable& table, TColumnList columns, int groupColumn,
                   QObject* parent = nullptr);
     ~TGroupedModel() override;
 
-    TDomainField GroupField() const { return field_; }
+    int GroupColumn() const { return groupColumn_; }
     std::size_t GroupCount() const { return groups_.size(); }
     // The table row behind an index; npos for a group row.
     std::size_t TableRow(const QModelIndex& index) const;
@@ -52,8 +53,8 @@ private:
     void Rebuild();
 
     TDomainTable& table_;
-    TGridColumns columns_;
-    TDomainField field_;
+    TColumnList columns_;
+    int groupColumn_;
     std::vector<TGroup> groups_;
     std::vector<std::uint32_t> groupOfRow_;
     std::vector<std::uint32_t> placeOfRow_;

@@ -24,11 +24,11 @@ TExportArgs ParseExportArgs(const std::vector<std::string>& args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string name = args[i];
         if (name == "--no-date") {
-            result.options.ExpDate = false;
+            result.options.Drop(kDateColumn);
             continue;
         }
         if (name == "--no-size") {
-            result.options.Size = false;
+            result.options.Drop(kSizeColumn);
             continue;
         }
         std::string value;

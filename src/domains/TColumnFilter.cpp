@@ -6,31 +6,20 @@
 #include <map>
 #include <unordered_map>
 
+#include "util/TAscii.h"
+
 namespace norvale {
 
 namespace {
-inline unsigned char Fold(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;
-}
-
-bool EqualFolded(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (Fold(static_cast<unsigned char>(a[i])) != Fold(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 // Where needle first occurs in hay at or after from, letters folded; npos when nowhere.
 std::size_t FindFolded(std::string_view hay, std::string_view needle, std::size_t from) {
     if (needle.empty())
         return from;
     if (hay.size() < needle.size())
         return std::string_view::npos;
-    const unsigned char first = Fold(static_cast<unsigned char>(needle[0]));
+    const char first = FoldAscii(needle[0]);
     for (std::size_t i = from; i + needle.size() <= hay.size(); ++i) {
-        if (Fold(static_cast<unsigned char>(hay[i])) != first)
+        if (FoldAscii(hay[i]) != first)
             continue;
         if (EqualFolded(hay.substr(i, needle.size()), needle))
             return i;
@@ -38,6 +27,7 @@ std::size_t FindFolded(std::string_view hay, std::string_view needle, std::size_
     return std::string_view::npos;
 }
 
+// Blanks and tabs only: a filter text is one line typed into an editor.
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
@@ -58,19 +48,6 @@ std::optional<std::int64_t> ParseNumber(std::string_view s) {
     if (v < -(std::int64_t(1) << 40) || v > (std::int64_t(1) << 40))
         return std::nullopt;
     return v;
-}
-
-int CompareFolded(std::string_view a, std::string_view b) {
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        const unsigned char x = Fold(static_cast<unsigned char>(a[i]));
-        const unsigned char y = Fold(static_cast<unsigned char>(b[i]));
-        if (x != y)
-            return x < y ? -1 : 1;
-    }
-    if (a.size() == b.size())
-        return 0;
-    return a.size() < b.size() ? -1 : 1;
 }
 }  // namespace
 
@@ -109,13 +86,14 @@ bool MatchesPattern(std::string_view pattern, std::string_view value) {
     return true;
 }
 
-std::optional<TColumnCondition> TColumnCondition::Parse(TDomainField field, std::string_view text) {
+std::optional<TColumnCondition> TColumnCondition::Parse(const TColumn& column,
+                                                        std::string_view text) {
     text = Trim(text);
     if (text.empty())
         return std::nullopt;
     TColumnCondition c;
-    c.field_ = field;
-    if (field != TDomainField::Size || text.find('*') != std::string_view::npos) {
+    c.column_ = column;
+    if (column.FilterKind != TFilterKind::Comparison || text.find('*') != std::string_view::npos) {
         c.kind_ = TKind::Pattern;
         c.pattern_ = std::string(text);
         return c;
@@ -124,7 +102,9 @@ std::optional<TColumnCondition> TColumnCondition::Parse(TDomainField field, std:
         std::string message;
         message += '"';
         message += text;
-        message += "\" is not a size condition";
+        message += "\" is not a ";
+        message += LowerAscii(column.Title);
+        message += " condition";
         return EFilterError(message);
     };
     if (const std::size_t dots = text.find(".."); dots != std::string_view::npos) {
@@ -167,7 +147,7 @@ bool TColumnCondition::MatchesText(std::string_view value) const {
     return MatchesPattern(pattern_, value);
 }
 
-bool TColumnCondition::MatchesSize(std::int32_t value) const {
+bool TColumnCondition::MatchesNumber(std::int64_t value) const {
     const std::int64_t v = value;
     switch (kind_) {
         case TKind::Pattern:
@@ -189,9 +169,23 @@ bool TColumnCondition::MatchesSize(std::int32_t value) const {
 }
 
 bool TColumnCondition::Matches(const TDomainTable& table, TDomainTable::TRecordId id) const {
-    if (field_ == TDomainField::Size)
-        return MatchesSize(table.SizeOf(id));
-    return MatchesText(table.TextOf(id, field_));
+    // A field is read where the table keeps it; only a computed value is made.
+    if (column_.Source.Kind == TValueSource::TKind::Field) {
+        if (column_.Source.Field == TDomainField::Size)
+            return MatchesNumber(table.SizeOf(id));
+        return MatchesText(table.TextOf(id, column_.Source.Field));
+    }
+    return MatchesComputed(table, id);
+}
+
+// Out of line, so that the scratch text of a computed value does not weigh on the call
+// of a field's condition, which the table makes for every record.
+[[gnu::noinline]] bool TColumnCondition::MatchesComputed(const TDomainTable& table,
+                                                         TDomainTable::TRecordId id) const {
+    if (column_.FilterKind == TFilterKind::Comparison)
+        return MatchesNumber(column_.NumberOf(table, id));
+    std::string scratch;
+    return MatchesText(column_.TextOf(table, id, scratch));
 }
 
 std::string TColumnCondition::Describe(std::string_view caption) const {
@@ -236,44 +230,60 @@ std::string TColumnCondition::Describe(std::string_view caption) const {
     return out;
 }
 
-void TColumnFilter::Set(TDomainField field, std::string_view text) {
-    conditions_[Index(field)] = TColumnCondition::Parse(field, text);
+void TColumnFilter::Set(const TColumn& column, std::string_view text) {
+    auto condition = TColumnCondition::Parse(column, text);
+    if (!condition) {
+        Remove(column);
+        return;
+    }
+    for (TColumnCondition& c : conditions_) {
+        if (c.Column() == column) {
+            c = std::move(*condition);
+            return;
+        }
+    }
+    conditions_.push_back(std::move(*condition));
 }
 
-void TColumnFilter::Clear() {
-    for (auto& c : conditions_) c.reset();
+void TColumnFilter::Remove(const TColumn& column) {
+    std::erase_if(conditions_, [&](const TColumnCondition& c) { return c.Column() == column; });
 }
 
-bool TColumnFilter::Empty() const {
-    return std::none_of(conditions_.begin(), conditions_.end(),
-                        [](const auto& c) { return c.has_value(); });
+const TColumnCondition* TColumnFilter::ConditionOn(const TColumn& column) const {
+    for (const TColumnCondition& c : conditions_)
+        if (c.Column() == column)
+            return &c;
+    return nullptr;
 }
 
 bool TColumnFilter::Matches(const TDomainTable& table, TDomainTable::TRecordId id) const {
-    for (const auto& c : conditions_)
-        if (c && !c->Matches(table, id))
+    for (const TColumnCondition& c : conditions_)
+        if (!c.Matches(table, id))
             return false;
     return true;
 }
 
 bool TColumnFilter::MatchesExcept(const TDomainTable& table, TDomainTable::TRecordId id,
-                                  TDomainField skipped) const {
-    for (const auto& c : conditions_)
-        if (c && c->Field() != skipped && !c->Matches(table, id))
+                                  const TColumn& skipped) const {
+    for (const TColumnCondition& c : conditions_)
+        if (!(c.Column() == skipped) && !c.Matches(table, id))
             return false;
     return true;
 }
 
-std::string TColumnFilter::Describe(
-    const std::array<std::string, kDomainFieldCount>& captions) const {
+std::string TColumnFilter::Describe(const TColumnList& columns) const {
     std::string out;
-    for (std::size_t i = 0; i < conditions_.size(); ++i) {
-        if (!conditions_[i])
-            continue;
+    const auto add = [&out](const TColumnCondition& c, std::string_view caption) {
         if (!out.empty())
             out += " and ";
-        out += conditions_[i]->Describe(captions[i]);
-    }
+        out += c.Describe(caption);
+    };
+    for (const TListColumn& column : columns)
+        if (const TColumnCondition* c = ConditionOn(column.Column))
+            add(*c, column.ShownCaption());
+    for (const TColumnCondition& c : conditions_)
+        if (IndexOfColumn(columns, c.Column()) < 0)
+            add(c, c.Column().Title);
     return out;
 }
 
@@ -283,21 +293,28 @@ void TColumnFilter::ApplyTo(TDomainTable& table) const {
         return;
     }
     // The table keeps its own copy: later edits of this filter do not leak into it.
+    if (conditions_.size() == 1) {
+        // The usual case, asked of every record: the condition itself, not a list of one.
+        table.SetFilter([only = conditions_[0]](const TDomainTable& t, TDomainTable::TRecordId id) {
+            return only.Matches(t, id);
+        });
+        return;
+    }
     table.SetFilter([copy = *this](const TDomainTable& t, TDomainTable::TRecordId id) {
         return copy.Matches(t, id);
     });
 }
 
-std::optional<TDistinctValues> DistinctValues(const TDomainTable& table, TDomainField field,
+std::optional<TDistinctValues> DistinctValues(const TDomainTable& table, const TColumn& column,
                                               const TColumnFilter& filter, std::size_t limit) {
     const std::size_t slots = table.SlotCount();
     TDistinctValues out;
-    if (field == TDomainField::Size) {
-        std::map<std::int32_t, std::size_t> counts;
+    if (column.Numeric()) {
+        std::map<std::int64_t, std::size_t> counts;
         for (TDomainTable::TRecordId id = 0; id < slots; ++id) {
-            if (!table.IsLive(id) || !filter.MatchesExcept(table, id, field))
+            if (!table.IsLive(id) || !filter.MatchesExcept(table, id, column))
                 continue;
-            ++counts[table.SizeOf(id)];
+            ++counts[column.NumberOf(table, id)];
             if (counts.size() > limit)
                 return std::nullopt;
         }
@@ -307,13 +324,12 @@ std::optional<TDistinctValues> DistinctValues(const TDomainTable& table, TDomain
     // Values that differ only in letter case are one value to the filter, so they are
     // one entry here, shown as first met.
     std::unordered_map<std::string, std::size_t> index;
+    std::string scratch;
     for (TDomainTable::TRecordId id = 0; id < slots; ++id) {
-        if (!table.IsLive(id) || !filter.MatchesExcept(table, id, field))
+        if (!table.IsLive(id) || !filter.MatchesExcept(table, id, column))
             continue;
-        const std::string_view value = table.TextOf(id, field);
-        std::string key(value);
-        for (char& ch : key) ch = static_cast<char>(Fold(static_cast<unsigned char>(ch)));
-        const auto [it, added] = index.try_emplace(std::move(key), out.size());
+        const std::string_view value = column.TextOf(table, id, scratch);
+        const auto [it, added] = index.try_emplace(LowerAscii(value), out.size());
         if (added) {
             if (out.size() >= limit)
                 return std::nullopt;
@@ -326,9 +342,9 @@ std::optional<TDistinctValues> DistinctValues(const TDomainTable& table, TDomain
     return out;
 }
 
-std::string EqualsFilterText(TDomainField field, std::string_view value) {
+std::string EqualsFilterText(const TColumn& column, std::string_view value) {
     std::string text;
-    if (field == TDomainField::Size)
+    if (column.FilterKind == TFilterKind::Comparison)
         text += '=';
     text += value;
     return text;

@@ -47,6 +47,28 @@ inline std::string_view StoredText(TDomainField field, std::string_view text) {
     return text;
 }
 
+// A record's values without copies: the texts stay where they are kept.
+struct TDomainRecordView {
+    std::string_view Domain;
+    std::string_view Dom;
+    std::string_view ExDate;
+    std::int32_t Size = 0;
+
+    std::string_view Text(TDomainField field) const {  // empty for Size
+        switch (field) {
+            case TDomainField::Domain:
+                return Domain;
+            case TDomainField::Dom:
+                return Dom;
+            case TDomainField::ExDate:
+                return ExDate;
+            case TDomainField::Size:
+                break;
+        }
+        return {};
+    }
+};
+
 // One domain record as plain values, for building and comparing records.
 struct TDomainRecord {
     std::string Domain;  // the name without its extension
@@ -54,6 +76,7 @@ struct TDomainRecord {
     std::string ExDate;  // the deletion date as the list gives it, never parsed
     std::int32_t Size = 0;
 
+    TDomainRecordView View() const { return {Domain, Dom, ExDate, Size}; }
     bool operator==(const TDomainRecord&) const = default;
 };
 

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "util/ENorvaleError.h"
+#include "util/TAscii.h"
 #include "util/TShortBytes.h"
 
 namespace norvale {
@@ -18,30 +19,12 @@ namespace {
 constexpr int kBlockBits = 21;
 constexpr std::size_t kBlockSize = std::size_t(1) << kBlockBits;
 
-inline unsigned char Fold(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;
-}
-
-// Byte-wise comparison with ASCII letters folded; shorter text first on a common prefix.
-inline int CompareFolded(std::string_view a, std::string_view b) {
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        const unsigned char x = Fold(static_cast<unsigned char>(a[i]));
-        const unsigned char y = Fold(static_cast<unsigned char>(b[i]));
-        if (x != y)
-            return x < y ? -1 : 1;
-    }
-    if (a.size() == b.size())
-        return 0;
-    return a.size() < b.size() ? -1 : 1;
-}
-
 // The first eight folded bytes as a big-endian number: comparing two keys compares
 // those prefixes exactly as CompareFolded would (missing bytes count as 0, which is
 // below every byte: a stored text holds no zero byte, and a tie is settled by the
 // bytes that follow).
 inline std::uint64_t PrefixKey(std::string_view s) {
-    // All eight bytes at once, the way Fold does each: a byte below 0x80 whose low
+    // All eight bytes at once, the way FoldAscii does each: a byte below 0x80 whose low
     // seven bits lie in 'A'..'Z' gains 0x20.
     constexpr std::uint64_t kOnes = 0x0101010101010101ull;
     constexpr std::uint64_t kHigh = 0x8080808080808080ull;
@@ -480,7 +463,7 @@ void TDomainTable::AppendRecord(std::string_view domain, std::string_view dom,
 void TDomainTable::PlaceNewRecord(TRecordId id) {
     if (!materialized_)
         return;
-    if (sortField_) {
+    if (sortColumn_) {
         const auto less = [this](TRecordId a, TRecordId b) { return Less(a, b); };
         sorted_.insert(std::upper_bound(sorted_.begin(), sorted_.end(), id, less), id);
         if (filter_ && filter_(*this, id))
@@ -567,7 +550,7 @@ std::size_t TDomainTable::RowOfRecord(TRecordId id) const {
     if (!materialized_)
         return id;
     const auto& rows = Rows();
-    const auto it = sortField_
+    const auto it = sortColumn_
                         ? std::lower_bound(rows.begin(), rows.end(), id,
                                            [this](TRecordId a, TRecordId b) { return Less(a, b); })
                         : std::lower_bound(rows.begin(), rows.end(), id);
@@ -599,6 +582,16 @@ std::string_view TDomainTable::TextOf(TRecordId id, TDomainField field) const {
 
 std::int32_t TDomainTable::SizeOf(TRecordId id) const {
     return slots_.at(id).size;
+}
+
+TDomainRecordView TDomainTable::ViewOf(TRecordId id) const {
+    const TSlot& s = slots_.at(id);
+    // The three texts lie side by side: one look-up of their block serves all.
+    const char* p = TextPointer(s.offset);
+    return {{p, s.domainLength},
+            {p + s.domainLength, s.domLength},
+            {p + s.domainLength + s.domLength, s.exDateLength},
+            s.size};
 }
 
 TDomainRecord TDomainTable::RecordOf(TRecordId id) const {
@@ -651,6 +644,8 @@ void TDomainTable::GotoBookmark(const TBookmark& bookmark) {
 }
 
 bool TDomainTable::Less(TRecordId a, TRecordId b) const {
+    if (!sortField_)
+        return LessComputed(a, b);
     const TSlot& x = slots_[a];
     const TSlot& y = slots_[b];
     if (*sortField_ == TDomainField::Size) {
@@ -831,6 +826,69 @@ void TDomainTable::SortLiveBySize(std::vector<TRecordId>& out) const {
     }
 }
 
+bool TDomainTable::LessComputed(TRecordId a, TRecordId b) const {
+    const TColumn& column = *sortColumn_;
+    if (column.SortKey == TSortKey::Number) {
+        const std::int64_t x = column.NumberOf(*this, a);
+        const std::int64_t y = column.NumberOf(*this, b);
+        if (x != y)
+            return x < y;
+        return a < b;
+    }
+    std::string x, y;
+    const int c = CompareFolded(column.TextOf(*this, a, x), column.TextOf(*this, b, y));
+    if (c != 0)
+        return c < 0;
+    return a < b;
+}
+
+// Each record's value is computed once, then the ids are sorted by value and id, which
+// is the stable order. Values that are texts go side by side into one buffer.
+void TDomainTable::SortLiveComputed(const TColumn& column, std::vector<TRecordId>& out) const {
+    const std::size_t n = TotalRecordCount();
+    ResizeForOverwrite(out, n);
+    if (n == 0)
+        return;
+    if (column.SortKey == TSortKey::Number) {
+        std::vector<std::pair<std::int64_t, TRecordId>> keyed;
+        keyed.reserve(n);
+        for (TRecordId id = 0; id < slots_.size(); ++id)
+            if (!slots_[id].deleted)
+                keyed.emplace_back(column.NumberOf(*this, id), id);
+        std::sort(keyed.begin(), keyed.end());
+        for (std::size_t i = 0; i < n; ++i) out[i] = keyed[i].second;
+        return;
+    }
+    std::string texts;
+    std::vector<std::size_t> ends(slots_.size() + 1, 0);  // by id + 1; a deleted id adds nothing
+    for (TRecordId id = 0; id < slots_.size(); ++id) {
+        if (!slots_[id].deleted)
+            column.AppendTextOf(*this, id, texts);
+        ends[id + 1] = texts.size();
+    }
+    const auto text = [&](TRecordId id) {
+        return std::string_view(texts).substr(ends[id], ends[id + 1] - ends[id]);
+    };
+    // Most comparisons are settled by the first eight folded bytes, kept beside the id
+    // so that the sort seldom reads the texts themselves.
+    struct TKeyed {
+        std::uint64_t prefix;
+        TRecordId id;
+    };
+    std::vector<TKeyed> keyed;
+    keyed.reserve(n);
+    for (TRecordId id = 0; id < slots_.size(); ++id)
+        if (!slots_[id].deleted)
+            keyed.push_back({PrefixKey(text(id)), id});
+    std::sort(keyed.begin(), keyed.end(), [&](const TKeyed& a, const TKeyed& b) {
+        if (a.prefix != b.prefix)
+            return a.prefix < b.prefix;
+        const int c = CompareFolded(text(a.id), text(b.id));
+        return c != 0 ? c < 0 : a.id < b.id;
+    });
+    for (std::size_t i = 0; i < n; ++i) out[i] = keyed[i].id;
+}
+
 std::vector<std::uint64_t> TDomainTable::FilterBits() const {
     std::vector<std::uint64_t> bits((slots_.size() + 63) / 64);
     for (TRecordId id = 0; id < slots_.size(); ++id)
@@ -840,20 +898,23 @@ std::vector<std::uint64_t> TDomainTable::FilterBits() const {
 }
 
 void TDomainTable::RebuildOrder(bool keepSort) {
-    if (!keepSort || !sortField_)
+    if (!keepSort || !sortColumn_)
         sortedValid_ = false;
     order_.clear();
-    const bool needed = sortField_ || filter_ || deletedCount_ > 0;
+    const bool needed = sortColumn_ || filter_ || deletedCount_ > 0;
     materialized_ = needed;
-    if (!sortField_) {
+    if (!sortColumn_) {
         sorted_.clear();
         sorted_.shrink_to_fit();
     }
-    if (sortField_ && !sortedValid_) {
-        SortLive(*sortField_, sorted_);
+    if (sortColumn_ && !sortedValid_) {
+        if (sortField_)
+            SortLive(*sortField_, sorted_);
+        else
+            SortLiveComputed(*sortColumn_, sorted_);
         sortedValid_ = true;
     }
-    if (sortField_ && filter_) {
+    if (sortColumn_ && filter_) {
         // The filter reads the records in their order of addition, not at random in
         // the order of the sort; the sort then only looks up one bit per record.
         const auto bits = FilterBits();
@@ -865,7 +926,7 @@ void TDomainTable::RebuildOrder(bool keepSort) {
         for (TRecordId id : sorted_)
             if ((bits[id / 64] >> (id % 64)) & 1)
                 order_.push_back(id);
-    } else if (!sortField_ && needed) {
+    } else if (!sortColumn_ && needed) {
         for (TRecordId id = 0; id < slots_.size(); ++id)
             if (!slots_[id].deleted && (!filter_ || filter_(*this, id)))
                 order_.push_back(id);
@@ -875,14 +936,18 @@ void TDomainTable::RebuildOrder(bool keepSort) {
     ClampCursor();
 }
 
-void TDomainTable::SortOn(TDomainField field) {
-    sortField_ = field;
+void TDomainTable::SortOn(const TColumn& column) {
+    sortColumn_ = column;
+    sortField_.reset();
+    if (column.Source.Kind == TValueSource::TKind::Field)
+        sortField_ = column.Source.Field;
     RebuildOrder();
     First();
     NotifyData();
 }
 
 void TDomainTable::ClearSort() {
+    sortColumn_.reset();
     sortField_.reset();
     RebuildOrder();
     First();
@@ -912,13 +977,13 @@ void TDomainTable::Delete() {
     slots_[id].deleted = 1;
     ++deletedCount_;
     if (materialized_) {
-        if (sortField_ && filter_) {
+        if (sortColumn_ && filter_) {
             const auto less = [this](TRecordId a, TRecordId b) { return Less(a, b); };
             const auto it = std::lower_bound(sorted_.begin(), sorted_.end(), id, less);
             if (it != sorted_.end() && *it == id)
                 sorted_.erase(it);
         }
-        auto& rows = sortField_ && !filter_ ? sorted_ : order_;
+        auto& rows = sortColumn_ && !filter_ ? sorted_ : order_;
         rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(cursor_));
     } else {
         RebuildOrder();

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "domains/TColumn.h"
 #include "domains/TDomainRecord.h"
 
 namespace norvale {
@@ -102,6 +103,8 @@ public:
     std::string_view TextOf(TRecordId id, TDomainField field) const;
     std::int32_t SizeOf(TRecordId id) const;
     TDomainRecord RecordOf(TRecordId id) const;
+    // Views into the table: valid until the table changes.
+    TDomainRecordView ViewOf(TRecordId id) const;
 
     // Bookmarks name a record; they stay valid until it is deleted or the table compacted.
     struct TBookmark {
@@ -113,10 +116,15 @@ public:
     bool BookmarkValid(const TBookmark& bookmark) const;
     void GotoBookmark(const TBookmark& bookmark);
 
-    // One-field ascending sort, stable: equal keys keep their order of addition.
-    // Texts compare byte by byte with ASCII letters folded to one case; Size as a number.
-    void SortOn(TDomainField field);
+    // One-column ascending sort, stable: equal values keep their order of addition.
+    // Texts compare byte by byte with ASCII letters folded to one case (CompareFolded),
+    // numbers as numbers. A field's column sorts by radix and counting passes over the
+    // stored texts; a computed column computes each record's value once per sort.
+    void SortOn(const TColumn& column);
+    void SortOn(TDomainField field) { SortOn(ColumnOfField(field)); }
     void ClearSort();
+    const TColumn* SortColumn() const { return sortColumn_ ? &*sortColumn_ : nullptr; }
+    // The field of the sort's column; nullopt unsorted or sorted by a computed column.
     std::optional<TDomainField> SortField() const { return sortField_; }
 
     // The filter limits which records the table yields, its count included.
@@ -163,16 +171,20 @@ private:
     // A text of the record in slot s (field is not Size).
     std::string_view TextIn(const TSlot& s, TDomainField field) const;
     bool Less(TRecordId a, TRecordId b) const;
+    bool LessComputed(TRecordId a, TRecordId b) const;
     // Every live record in the order of field, into out (whose memory is reused).
     void SortLive(TDomainField field, std::vector<TRecordId>& out) const;
     void SortLiveBySize(std::vector<TRecordId>& out) const;
+    void SortLiveComputed(const TColumn& column, std::vector<TRecordId>& out) const;
     // One bit per slot: set for the live records the filter lets through.
     std::vector<std::uint64_t> FilterBits() const;
     // From the sort and filter settings; keepSort: only the filter changed.
     void RebuildOrder(bool keepSort = false);
     // The yielded records when materialized_: sorted and unfiltered, that is sorted_
     // itself, so a sort is not held twice.
-    const std::vector<TRecordId>& Rows() const { return sortField_ && !filter_ ? sorted_ : order_; }
+    const std::vector<TRecordId>& Rows() const {
+        return sortColumn_ && !filter_ ? sorted_ : order_;
+    }
     void PlaceNewRecord(TRecordId id);
     void ClampCursor();
     void NotifyData();
@@ -191,8 +203,9 @@ private:
     bool materialized_ = false;
     std::vector<TRecordId> order_;   // unused (empty) while sorted and unfiltered
     std::vector<TRecordId> sorted_;  // every live record in sort order, when sorted
-    bool sortedValid_ = false;       // sorted_ holds the order of sortField_
-    std::optional<TDomainField> sortField_;
+    bool sortedValid_ = false;       // sorted_ holds the order of sortColumn_
+    std::optional<TColumn> sortColumn_;
+    std::optional<TDomainField> sortField_;  // set when sortColumn_ is a field's
     TFilter filter_;
 
     bool active_ = false;

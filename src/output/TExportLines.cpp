@@ -11,16 +11,12 @@ constexpr std::size_t kChunkBytes = std::size_t(1) << 20;
 
 void AppendExportLine(std::string& out, const TDomainTable& table, TDomainTable::TRecordId id,
                       const TExportOptions& options) {
-    out += table.TextOf(id, TDomainField::Domain);
-    out += '.';
-    out += table.TextOf(id, TDomainField::Dom);
-    if (options.ExpDate) {
-        out += options.Delimiter;
-        out += table.TextOf(id, TDomainField::ExDate);
-    }
-    if (options.Size) {
-        out += options.Delimiter;
-        out += std::to_string(table.SizeOf(id));
+    bool first = true;
+    for (const TColumn& column : options.Columns) {
+        if (!first)
+            out += options.Delimiter;
+        first = false;
+        column.AppendTextOf(table, id, out);
     }
     out += "\r\n";
 }

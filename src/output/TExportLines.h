@@ -3,17 +3,22 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "domains/TColumn.h"
 #include "domains/TDomainTable.h"
 
 namespace norvale {
 
-// The columns and the delimiter of an export. The name with its extension is always
-// there; the date and the length follow it, each after the delimiter, when chosen.
+// The columns and the delimiter of an export: each line holds the values of the
+// columns in their order with the delimiter between them. The dialog and the command
+// line start from the name with its extension, the date and the length, and may leave
+// out the last two.
 struct TExportOptions {
-    bool ExpDate = true;
-    bool Size = true;
+    std::vector<TColumn> Columns = {kNameColumn, kDateColumn, kSizeColumn};
     char Delimiter = ',';
+
+    void Drop(const TColumn& column) { std::erase(Columns, column); }
 };
 
 // One export line of a record, its CR LF included, appended to out.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 
 #include "util/ENorvaleError.h"
@@ -32,7 +33,9 @@ constexpr int kFooterHeight = 106;
 constexpr int kPageNumberLeft = 1746;
 constexpr int kPageNumberTop = 42;
 
-struct TColumn {
+// The report's columns and where each sits on the band.
+struct TReportColumn {
+    const TColumn& column;
     const char* heading;
     int headingLeft;
     int boxLeft;
@@ -40,12 +43,13 @@ struct TColumn {
     TReportAlign align;
     bool repeats;  // values recur down the list (all but the name)
 };
-constexpr TColumn kColumns[kDomainFieldCount] = {
-    {"Domain name", 11, 11, 1048, TReportAlign::Left, false},
-    {"Extension", 1122, 1122, 201, TReportAlign::Left, true},
-    {"Exp.Date", 1439, 1386, 201, TReportAlign::Right, true},
-    {"Length", 1757, 1693, 175, TReportAlign::Right, true},
+const TReportColumn kReportColumns[] = {
+    {kDomainColumn, "Domain name", 11, 11, 1048, TReportAlign::Left, false},
+    {kExtensionColumn, "Extension", 1122, 1122, 201, TReportAlign::Left, true},
+    {kDateColumn, "Exp.Date", 1439, 1386, 201, TReportAlign::Right, true},
+    {kSizeColumn, "Length", 1757, 1693, 175, TReportAlign::Right, true},
 };
+constexpr std::size_t kReportColumnCount = std::size(kReportColumns);
 
 constexpr double Mm(int tenths) {
     return tenths / 10.0;
@@ -151,7 +155,7 @@ TReportPage TReportLayout::Page(std::size_t index) const {
     const std::size_t capacity = index == 0 ? rowsFirst_ : rowsLater_;
     page.rowCount =
         page.firstRow < rows_.size() ? std::min(capacity, rows_.size() - page.firstRow) : 0;
-    page.texts.reserve(page.rowCount * kDomainFieldCount + 8);
+    page.texts.reserve(page.rowCount * kReportColumnCount + 8);
 
     int y = kMargin;
     if (index == 0) {
@@ -170,7 +174,7 @@ TReportPage TReportLayout::Page(std::size_t index) const {
         AddRule(page, y);
     }
 
-    for (const TColumn& column : kColumns)
+    for (const TReportColumn& column : kReportColumns)
         AddText(page, kMargin + column.headingLeft, y + kHeadingTop, column.heading,
                 TReportFont::Body);
     y += kHeaderHeight;
@@ -179,11 +183,9 @@ TReportPage TReportLayout::Page(std::size_t index) const {
 
     for (std::size_t i = 0; i < page.rowCount; ++i) {
         const TDomainTable::TRecordId id = rows_[page.firstRow + i];
-        for (int f = 0; f < kDomainFieldCount; ++f) {
-            const auto field = static_cast<TDomainField>(f);
-            std::string text = field == TDomainField::Size ? std::to_string(table_.SizeOf(id))
-                                                           : std::string(table_.TextOf(id, field));
-            const TColumn& column = kColumns[f];
+        for (const TReportColumn& column : kReportColumns) {
+            std::string text;
+            column.column.AppendTextOf(table_, id, text);
             AddFixedText(page, kMargin + column.boxLeft, y, column.boxWidth, kDetailBoxHeight,
                          std::move(text), column.align, column.repeats);
         }

@@ -21,6 +21,48 @@ using ::testing::ElementsAre;
 constexpr TDomainField kAllFields[] = {TDomainField::Domain, TDomainField::Dom,
                                        TDomainField::ExDate, TDomainField::Size};
 
+// Computed columns that copy a field: sorted by the computed path, each must order its
+// records exactly as the field's own sort does.
+void CopyDomain(const TDomainRecordView& r, std::string& out) {
+    out += r.Domain;
+}
+void CopyDom(const TDomainRecordView& r, std::string& out) {
+    out += r.Dom;
+}
+void CopyExDate(const TDomainRecordView& r, std::string& out) {
+    out += r.ExDate;
+}
+std::int64_t CopySize(const TDomainRecordView& r) {
+    return r.Size;
+}
+constexpr TColumn kComputedCopies[] = {
+    {"domain copy", "Domain copy", ComputedText(CopyDomain)},
+    {"dom copy", "Dom copy", ComputedText(CopyDom)},
+    {"exdate copy", "ExDate copy", ComputedText(CopyExDate)},
+    {"size copy", "Size copy", ComputedNumber(CopySize), TSortKey::Number, TFilterKind::Comparison},
+};
+const TColumn& ComputedCopy(TDomainField field) {
+    return kComputedCopies[static_cast<std::size_t>(field)];
+}
+
+// Each field's sort, by its own column and by its computed copy.
+struct TSortCase {
+    TDomainField field;
+    bool computed;
+};
+std::vector<TSortCase> EverySort() {
+    std::vector<TSortCase> out;
+    for (TDomainField field : kAllFields)
+        for (bool computed : {false, true}) out.push_back({field, computed});
+    return out;
+}
+void SortOn(TDomainTable& table, const TSortCase& c) {
+    table.SortOn(c.computed ? ComputedCopy(c.field) : ColumnOfField(c.field));
+}
+std::string Name(const TSortCase& c) {
+    return std::string(DomainFieldName(c.field)) + (c.computed ? " computed" : "");
+}
+
 bool IsCom(const TDomainTable& t, TDomainTable::TRecordId id) {
     return t.TextOf(id, TDomainField::Dom) == "com";
 }
@@ -106,28 +148,44 @@ void ExpectSortsAndFiltersAgree(const std::vector<TDomainRecord>& records) {
             deleted[id] = true;
         }
     }
-    for (TDomainField field : kAllFields) {
-        table.SortOn(field);
-        EXPECT_EQ(Walk(table), expected(field, false)) << DomainFieldName(field);
-        EXPECT_TRUE(rowsAgree(table)) << DomainFieldName(field);
+    for (const TSortCase& c : EverySort()) {
+        SortOn(table, c);
+        EXPECT_EQ(Walk(table), expected(c.field, false)) << Name(c);
+        EXPECT_TRUE(rowsAgree(table)) << Name(c);
     }
-    table.SetFilter([&wanted](const TDomainTable& t, TDomainTable::TRecordId id) {
+    const auto filter = [&wanted](const TDomainTable& t, TDomainTable::TRecordId id) {
         return wanted(t.TextOf(id, TDomainField::Domain), t.TextOf(id, TDomainField::ExDate),
                       t.SizeOf(id));
-    });  // while sorted by Size
-    EXPECT_EQ(Walk(table), expected(TDomainField::Size, true));
-    table.SortOn(TDomainField::Domain);  // while filtered
-    EXPECT_EQ(Walk(table), expected(TDomainField::Domain, true));
-    ASSERT_GE(table.RecordCount(), 2u);
-    for (bool first : {true, false}) {
-        const std::size_t row = first ? 0 : table.RecordCount() - 1;
-        deleted[table.RecordAtRow(row)] = true;
-        table.MoveTo(row);
-        table.Delete();
+    };
+    // A filter set while sorted, a sort while filtered, deletes while both hold.
+    for (bool computed : {false, true}) {
+        SCOPED_TRACE(computed ? "computed" : "fields");
+        const auto saved = deleted;
+        TDomainTable copy = TableOf(records);
+        for (std::size_t id = 0; id < records.size(); ++id) {
+            if (deleted[id]) {
+                copy.MoveTo(copy.RowOfRecord(static_cast<TDomainTable::TRecordId>(id)));
+                copy.Delete();
+            }
+        }
+        SortOn(copy, {TDomainField::Size, computed});
+        copy.SetFilter(filter);
+        EXPECT_EQ(Walk(copy), expected(TDomainField::Size, true));
+        SortOn(copy, {TDomainField::Domain, computed});
+        EXPECT_EQ(Walk(copy), expected(TDomainField::Domain, true));
+        ASSERT_GE(copy.RecordCount(), 2u);
+        for (bool first : {true, false}) {
+            const std::size_t row = first ? 0 : copy.RecordCount() - 1;
+            deleted[copy.RecordAtRow(row)] = true;
+            copy.MoveTo(row);
+            copy.Delete();
+        }
+        EXPECT_EQ(Walk(copy), expected(TDomainField::Domain, true));
+        EXPECT_TRUE(rowsAgree(copy));
+        copy.ClearFilter();
+        EXPECT_EQ(Walk(copy), expected(TDomainField::Domain, false));
+        deleted = saved;
     }
-    EXPECT_EQ(Walk(table), expected(TDomainField::Domain, true));
-    table.ClearFilter();
-    EXPECT_EQ(Walk(table), expected(TDomainField::Domain, false));
 }
 
 // Texts that share 8, 16 and more bytes, end where others go on, differ only in case
@@ -185,9 +243,10 @@ TEST(TDomainTableTest, RecordsAppendedWhileSortedAndFilteredLandInTheirPlace) {
     auto all = first;
     all.insert(all.end(), later.begin(), later.end());
     const auto wanted = [](const TDomainRecord& r) { return r.Size % 2 == 0; };
-    for (TDomainField field : kAllFields) {
+    for (const TSortCase& c : EverySort()) {
+        const TDomainField field = c.field;
         TDomainTable table = TableOf(first);
-        table.SortOn(field);
+        SortOn(table, c);
         table.SetFilter([](const TDomainTable& t, TDomainTable::TRecordId id) {
             return t.SizeOf(id) % 2 == 0;
         });
@@ -202,11 +261,11 @@ TEST(TDomainTableTest, RecordsAppendedWhileSortedAndFilteredLandInTheirPlace) {
         for (const auto& r : ReferenceSort(all, field))
             if (wanted(r))
                 expected.push_back(r);
-        EXPECT_EQ(Walk(table), expected) << DomainFieldName(field);
+        EXPECT_EQ(Walk(table), expected) << Name(c);
         EXPECT_EQ(table.RecordCount(), expected.size());
         EXPECT_EQ(table.TotalRecordCount(), all.size());
         table.ClearFilter();
-        EXPECT_EQ(Walk(table), ReferenceSort(all, field)) << DomainFieldName(field);
+        EXPECT_EQ(Walk(table), ReferenceSort(all, field)) << Name(c);
     }
 }
 

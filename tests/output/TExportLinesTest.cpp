@@ -19,6 +19,18 @@ void Fill(TDomainTable& table) {
     table.AppendRecord("bravo", "org", "12/26/2026", 5);
 }
 
+// The options of the dialog and the command line: the name, then the date and the length
+// when chosen.
+TExportOptions Chosen(bool date, bool size, char delimiter) {
+    TExportOptions options;
+    if (!date)
+        options.Drop(kDateColumn);
+    if (!size)
+        options.Drop(kSizeColumn);
+    options.Delimiter = delimiter;
+    return options;
+}
+
 struct TLineCase {
     const char* what;
     TExportOptions options;
@@ -35,25 +47,41 @@ TEST_P(TExportLineTest, BuildsTheLinesOfTheChosenColumns) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TExportLineTest,
-    ::testing::Values(TLineCase{"both columns",
-                                {true, true, ','},
+    ::testing::Values(TLineCase{"both columns", Chosen(true, true, ','),
                                 "delta.co.uk,12/24/2026,5\r\nalpha-1.com,12/25/"
                                 "2026,7\r\nCharlie.net,,7\r\nbravo.org,12/26/2026,5\r\n"},
-                      TLineCase{"semicolon",
-                                {true, true, ';'},
+                      TLineCase{"semicolon", Chosen(true, true, ';'),
                                 "delta.co.uk;12/24/2026;5\r\nalpha-1.com;12/25/"
                                 "2026;7\r\nCharlie.net;;7\r\nbravo.org;12/26/2026;5\r\n"},
-                      TLineCase{"name only",
-                                {false, false, ';'},
+                      TLineCase{"name only", Chosen(false, false, ';'),
                                 "delta.co.uk\r\nalpha-1.com\r\nCharlie.net\r\nbravo.org\r\n"},
-                      TLineCase{"date only",
-                                {true, false, '\t'},
+                      TLineCase{"date only", Chosen(true, false, '\t'),
                                 "delta.co.uk\t12/24/2026\r\nalpha-1.com\t12/25/"
                                 "2026\r\nCharlie.net\t\r\nbravo.org\t12/26/2026\r\n"},
                       TLineCase{
-                          "size only",
-                          {false, true, '|'},
+                          "size only", Chosen(false, true, '|'),
                           "delta.co.uk|5\r\nalpha-1.com|7\r\nCharlie.net|7\r\nbravo.org|5\r\n"}));
+
+// A column computed from the record, as a test adds it: the name backwards.
+void Reversed(const TDomainRecordView& r, std::string& out) {
+    out.append(r.Domain.rbegin(), r.Domain.rend());
+}
+constexpr TColumn kReversed{"reversed", "Reversed", ComputedText(Reversed)};
+
+TEST(TExportLinesTest, AComputedColumnExportsInItsPlaceAndInItsOrder) {
+    TDomainTable table;
+    Fill(table);
+    table.SortOn(kReversed);
+    TExportOptions options = Chosen(true, false, ';');
+    options.Columns.insert(options.Columns.begin() + 1, kReversed);
+    const std::string expected =
+        "alpha-1.com;1-ahpla;12/25/2026\r\ndelta.co.uk;atled;12/24/2026\r\n"
+        "Charlie.net;eilrahC;\r\nbravo.org;ovarb;12/26/2026\r\n";
+    EXPECT_EQ(ExportText(table, options), expected);
+    TTempDir dir;
+    ExportToFile(table, options, dir.File("reversed.txt"));
+    EXPECT_EQ(dir.Read("reversed.txt"), expected);
+}
 
 TEST(TExportLinesTest, AnEmptyListGivesNoBytes) {
     TDomainTable table;
@@ -82,7 +110,7 @@ TEST(TExportLinesTest, ExportsWhatTheTableYieldsInItsOrderAndLeavesTheCursor) {
     });
     table.MoveTo(1);
     const std::string cursorDomain(table.Text(TDomainField::Domain));
-    EXPECT_EQ(ExportText(table, {false, true, ','}),
+    EXPECT_EQ(ExportText(table, Chosen(false, true, ',')),
               "alpha-1.com,7\r\nbravo.org,5\r\nCharlie.net,7\r\n");
     EXPECT_EQ(table.RecNo(), 1u);
     EXPECT_EQ(table.Text(TDomainField::Domain), cursorDomain);

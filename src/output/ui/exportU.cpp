@@ -17,6 +17,21 @@
 
 namespace norvale {
 
+namespace {
+// The columns the dialog offers, in the order an export line writes them.
+struct TExportChoice {
+    const TColumn& column;
+    const char* caption;
+    const char* objectName;
+    bool always;
+};
+const TExportChoice kExportChoices[] = {
+    {kNameColumn, "Domain name && Ext.", "CheckBox1", true},
+    {kDateColumn, "Exp. Date", "CheckBox2", false},
+    {kSizeColumn, "Size", "CheckBox3", false},
+};
+}  // namespace
+
 TfrmExport::TfrmExport(TDomainTable& table, QWidget* parent) : QDialog(parent), table_(table) {
     setObjectName(QStringLiteral("frmExport"));
     setWindowTitle(QStringLiteral("Export"));
@@ -25,20 +40,18 @@ TfrmExport::TfrmExport(TDomainTable& table, QWidget* parent) : QDialog(parent), 
 
     GroupBox1 = new QGroupBox(QStringLiteral(" Export Columns"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    CheckBox1 = new QCheckBox(QStringLiteral("Domain name && Ext."), GroupBox1);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    CheckBox1->setChecked(true);
-    CheckBox1->setEnabled(false);
-    CheckBox2 = new QCheckBox(QStringLiteral("Exp. Date"), GroupBox1);
-    CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
-    CheckBox2->setChecked(true);
-    CheckBox3 = new QCheckBox(QStringLiteral("Size"), GroupBox1);
-    CheckBox3->setObjectName(QStringLiteral("CheckBox3"));
-    CheckBox3->setChecked(true);
     auto* columns = new QVBoxLayout(GroupBox1);
-    columns->addWidget(CheckBox1);
-    columns->addWidget(CheckBox2);
-    columns->addWidget(CheckBox3);
+    for (const TExportChoice& choice : kExportChoices) {
+        auto* box = new QCheckBox(QString::fromLatin1(choice.caption), GroupBox1);
+        box->setObjectName(QString::fromLatin1(choice.objectName));
+        box->setChecked(true);
+        box->setEnabled(!choice.always);
+        columns->addWidget(box);
+        columnBoxes_.push_back({box, choice.column, choice.always});
+    }
+    CheckBox1 = columnBoxes_[0].box;
+    CheckBox2 = columnBoxes_[1].box;
+    CheckBox3 = columnBoxes_[2].box;
 
     Label1 = new QLabel(QStringLiteral(" Delimiter "), this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -81,8 +94,10 @@ TfrmExport::TfrmExport(TDomainTable& table, QWidget* parent) : QDialog(parent), 
 
 TExportOptions TfrmExport::Options() const {
     TExportOptions options;
-    options.ExpDate = CheckBox2->isChecked();
-    options.Size = CheckBox3->isChecked();
+    options.Columns.clear();
+    for (const TColumnBox& column : columnBoxes_)
+        if (column.box->isChecked())
+            options.Columns.push_back(column.column);
     const std::string delimiter = FromQ(edDelim->text());
     options.Delimiter = delimiter.empty() ? ',' : delimiter[0];
     return options;
@@ -100,8 +115,9 @@ void TfrmExport::edDelimChange() {
 void TfrmExport::bExportClick() {
     // One press is one export: whatever happens, the controls come back and the
     // dialog closes.
-    CheckBox2->setEnabled(false);
-    CheckBox3->setEnabled(false);
+    for (const TColumnBox& column : columnBoxes_)
+        if (!column.always)
+            column.box->setEnabled(false);
     edDelim->setEnabled(false);
     const TExportOptions options = Options();
     RunCommand(this, [this, &options] {
@@ -111,8 +127,9 @@ void TfrmExport::bExportClick() {
             return;
         ExportToFile(table_, options, QFile::encodeName(file).toStdString());
     });
-    CheckBox2->setEnabled(true);
-    CheckBox3->setEnabled(true);
+    for (const TColumnBox& column : columnBoxes_)
+        if (!column.always)
+            column.box->setEnabled(true);
     edDelim->setEnabled(true);
     close();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <vector>
 
 #include "domains/TDomainTable.h"
 #include "output/TExportLines.h"
@@ -41,7 +42,14 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    struct TColumnBox {
+        QCheckBox* box;
+        TColumn column;
+        bool always;  // checked and never unchecked
+    };
+
     TDomainTable& table_;
+    std::vector<TColumnBox> columnBoxes_;
 };
 
 }  // namespace norvale

@@ -17,6 +17,7 @@
 
 #include "app/TDomainGrid.h"
 #include "app/TDomainTableModel.h"
+#include "app/TDraftTableModel.h"
 #include "app/TGridHeader.h"
 #include "app/TGridNavigator.h"
 #include "app/TGridsController.h"
@@ -44,6 +45,14 @@ std::vector<std::string> Names(const TDomainTable& table) {
     return out;
 }
 
+TDomainTable TableOfTwo() {
+    TDomainTable table;
+    table.Open();
+    table.AppendRecord("zz", "com", "", 2);
+    table.AppendRecord("aa", "com", "", 2);
+    return table;
+}
+
 std::vector<TDomainRecord> FileRecords(const std::string& path) {
     TDomainTable table;
     table.Open();
@@ -60,7 +69,10 @@ TEST(TDomainTableModel, PassesTheModelTesterThroughSortFilterAndRefill) {
     for (int i = 0; i < 50; ++i)
         table.AppendRecord("name" + std::to_string(49 - i), i % 2 ? "com" : "net", "1/1/2024",
                            4 + i % 7);
-    TGridColumns columns{{"Domain name", "Extension", "Exp.Date", "Size"}, {350, 88, 110, 80}};
+    const TColumnList columns{{kDomainColumn, "Domain name", 350},
+                              {kExtensionColumn, "Extension", 88},
+                              {kDateColumn, "Exp.Date", 110},
+                              {kSizeColumn, "Size", 80}};
     TDomainTableModel model(table, columns);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     EXPECT_EQ(model.rowCount(), 50);
@@ -96,8 +108,11 @@ TEST(TGroupedModel, GroupsWithCountsAndMapsRowsBothWays) {
     table.AppendRecord("b", "COM", "", 1);
     table.AppendRecord("c", "com", "", 1);
     table.AppendRecord("d", "org", "", 1);
-    TGridColumns columns{{"Domain name", "Extension", "Exp.Date", "Size"}, {}};
-    TGroupedModel model(table, columns, TDomainField::Dom);
+    const TColumnList columns{{kDomainColumn, "Domain name"},
+                              {kExtensionColumn, "Extension"},
+                              {kDateColumn, "Exp.Date"},
+                              {kSizeColumn, "Size"}};
+    TGroupedModel model(table, columns, 1);  // by Extension
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     ASSERT_EQ(model.rowCount(), 3);  // "COM" and "com" are one value to the filter too
     EXPECT_EQ(model.index(0, 0).data().toString(), "Extension: COM  (2)");
@@ -112,6 +127,136 @@ TEST(TGroupedModel, GroupsWithCountsAndMapsRowsBothWays) {
     EXPECT_EQ(model.rowCount(), 2);
     // Grouping is a view: the table keeps its order of addition.
     EXPECT_EQ(Names(table), (std::vector<std::string>{"b", "c", "d"}));
+}
+
+TEST(TDraftTableModel, PassesTheModelTesterThroughSortDeleteAndRefill) {
+    TDomainTable table;
+    table.Open();
+    for (int i = 0; i < 30; ++i)
+        table.AppendRecord("name" + std::to_string(29 - i), i % 2 ? "com" : "net", "1/1/2024",
+                           4 + i % 7);
+    const TColumnList columns{{kDomainColumn, "Domain name", 252},
+                              {kExtensionColumn, "Extension", 88},
+                              {kDateColumn, "Exp.Date", 110},
+                              {kSizeColumn, "Size", 80}};
+    TDraftTableModel model(table, columns);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    EXPECT_EQ(model.rowCount(), 30);
+    EXPECT_EQ(model.columnCount(), 4);
+    EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), "Domain name");
+
+    model.sort(3, Qt::DescendingOrder);
+    EXPECT_EQ(model.index(0, 3).data().toInt(), 10);
+    EXPECT_EQ(model.index(29, 3).data().toInt(), 4);
+    model.sort(0, Qt::AscendingOrder);
+    EXPECT_EQ(model.index(0, 0).data().toString(), "name0");
+    table.AppendRecord("aaa", "org", "", 1);
+    EXPECT_EQ(model.rowCount(), 31);
+    EXPECT_EQ(model.index(0, 0).data().toString(), "aaa");  // the display sort stays
+    table.MoveTo(0);
+    table.Delete();
+    EXPECT_EQ(model.rowCount(), 30);
+    table.ReplaceContent(TableOfTwo());
+    EXPECT_EQ(model.rowCount(), 2);
+    table.Close();
+    EXPECT_EQ(model.rowCount(), 0);
+}
+
+// Columns computed from the record, as a test adds them: the name's length, and the
+// name with its extension reversed.
+std::int64_t NameLength(const TDomainRecordView& r) {
+    return static_cast<std::int64_t>(r.Domain.size());
+}
+void Reversed(const TDomainRecordView& r, std::string& out) {
+    std::string name;
+    AppendNameWithExtension(r, name);
+    out.append(name.rbegin(), name.rend());
+}
+constexpr TColumn kLength{"length", "Length", ComputedNumber(NameLength), TSortKey::Number,
+                          TFilterKind::Comparison};
+constexpr TColumn kReversed{"reversed", "Reversed", ComputedText(Reversed)};
+
+TColumnList ColumnsWithComputed() {
+    return {{kDomainColumn, "Domain name", 200},
+            {kExtensionColumn, "Extension", 88},
+            {kDateColumn, "Exp.Date", 110},
+            {kSizeColumn, "Size", 80},
+            {kLength, {}, 60},
+            {kReversed, "Backwards", 120}};
+}
+
+TEST(TDomainGridColumns, AComputedColumnShowsSortsFiltersAndGroups) {
+    TDomainTable table;
+    table.Open();
+    for (const TDomainRecord& r : std::vector<TDomainRecord>{{"shopnow", "com", "", 1},
+                                                             {"cars", "net", "", 2},
+                                                             {"myshop", "org", "", 3},
+                                                             {"bo", "com", "", 4},
+                                                             {"tenletters", "info", "", 5}})
+        table.AppendRecord(r);
+    TDomainGrid grid(
+        table, ColumnsWithComputed(),
+        {.draft = false, .groupByBox = true, .stretchColumns = false, .viewName = "computed"});
+    grid.resize(800, 400);
+    grid.show();
+    QAbstractItemModel* model = grid.View->model();
+    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    ASSERT_EQ(model->columnCount(), 6);
+    EXPECT_EQ(model->headerData(4, Qt::Horizontal).toString(), "Length");  // the column's title
+    EXPECT_EQ(model->headerData(5, Qt::Horizontal).toString(), "Backwards");
+    EXPECT_EQ(model->index(0, 4).data().toInt(), 7);
+    EXPECT_EQ(model->index(0, 5).data().toString(), "moc.wonpohs");
+    EXPECT_EQ(model->index(0, 4).data(Qt::TextAlignmentRole).value<Qt::Alignment>(),
+              Qt::AlignRight | Qt::AlignVCenter);
+    EXPECT_FALSE(model->index(0, 5).data(Qt::TextAlignmentRole).isValid());
+    EXPECT_EQ(grid.Header->sectionSize(5), 120);
+    EXPECT_EQ(grid.Header->FilterEditor(4)->placeholderText(), "<5  >=3  3..8");
+
+    // Sorting goes to the table, as the header-click handler does it.
+    table.SortOn(grid.Columns()[4].Column);
+    grid.SyncSortIndicator();
+    EXPECT_EQ(grid.Header->sortIndicatorSection(), 4);
+    EXPECT_EQ(Names(table),
+              (std::vector<std::string>{"bo", "cars", "myshop", "shopnow", "tenletters"}));
+    EXPECT_EQ(model->index(0, 4).data().toInt(), 2);
+
+    grid.SetColumnFilter(4, ">=6");
+    EXPECT_EQ(Names(table), (std::vector<std::string>{"myshop", "shopnow", "tenletters"}));
+    grid.SetColumnFilter(5, "*p*");
+    EXPECT_EQ(Names(table), (std::vector<std::string>{"myshop", "shopnow"}));
+    EXPECT_EQ(grid.FilterPanelText->text(), "Length is at least 6 and Backwards contains \"p\"");
+    const auto lengths = grid.PickList(4);  // without its own condition
+    ASSERT_TRUE(lengths);
+    EXPECT_EQ(*lengths, (TDistinctValues{{"6", 1}, {"7", 1}}));
+    grid.ClearFilter();
+
+    grid.GroupBy(4);
+    ASSERT_TRUE(grid.GroupView);
+    QAbstractItemModel* groups = grid.GroupView->model();
+    ASSERT_EQ(groups->rowCount(), 5);
+    EXPECT_EQ(groups->index(0, 0).data().toString(), "Length: 2  (1)");
+    EXPECT_EQ(groups->index(4, 0).data().toString(), "Length: 10  (1)");  // as numbers
+    grid.GroupBy(5);
+    EXPECT_EQ(grid.GroupView->model()->index(0, 0).data().toString(), "Backwards: gro.pohsym  (1)");
+}
+
+TEST(TDomainGridColumns, TheDraftGridSortsItsDisplayByAComputedColumn) {
+    TDomainTable table;
+    table.Open();
+    for (const char* name : {"ccc", "a", "bbbb", "dd"}) table.AppendRecord(name, "com", "", 1);
+    TDomainGrid grid(
+        table, ColumnsWithComputed(),
+        {.draft = true, .groupByBox = false, .stretchColumns = false, .viewName = "drafts"});
+    QAbstractItemModel* model = grid.View->model();
+    grid.View->sortByColumn(4, Qt::DescendingOrder);
+    std::vector<std::string> shown;
+    for (int row = 0; row < model->rowCount(); ++row)
+        shown.push_back(model->index(row, 0).data().toString().toStdString());
+    EXPECT_EQ(shown, (std::vector<std::string>{"bbbb", "ccc", "dd", "a"}));
+    EXPECT_EQ(Names(table), (std::vector<std::string>{"ccc", "a", "bbbb", "dd"}));
+    grid.SetColumnFilter(4, "<3");
+    EXPECT_EQ(model->rowCount(), 2);
+    EXPECT_EQ(model->index(0, 0).data().toString(), "dd");
 }
 
 // A window over lists written beforehand into an isolated data folder.

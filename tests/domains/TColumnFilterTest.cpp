@@ -38,57 +38,59 @@ TEST(TColumnCondition, SizeComparisons) {
         {"1*", 12, true},  {"1*", 21, false},  {"-1", -1, true},
     };
     for (const TCase& c : cases) {
-        const auto condition = TColumnCondition::Parse(TDomainField::Size, c.text);
+        const auto condition = TColumnCondition::Parse(kSizeColumn, c.text);
         ASSERT_TRUE(condition) << c.text;
-        EXPECT_EQ(condition->MatchesSize(c.value), c.matches) << c.text << " / " << c.value;
+        EXPECT_EQ(condition->MatchesNumber(c.value), c.matches) << c.text << " / " << c.value;
     }
 }
 
 TEST(TColumnCondition, BadSizeTextsAreRefusedAndBlankIsNoCondition) {
     for (const char* text : {"<", "abc", "5..", "..5", "<=x", "5 6", "=<5"})
-        EXPECT_THROW(TColumnCondition::Parse(TDomainField::Size, text), EFilterError) << text;
-    EXPECT_FALSE(TColumnCondition::Parse(TDomainField::Size, "   "));
-    EXPECT_FALSE(TColumnCondition::Parse(TDomainField::Domain, ""));
+        EXPECT_THROW(TColumnCondition::Parse(kSizeColumn, text), EFilterError) << text;
+    EXPECT_FALSE(TColumnCondition::Parse(kSizeColumn, "   "));
+    EXPECT_FALSE(TColumnCondition::Parse(kDomainColumn, ""));
     // On a text column every text is a pattern, comparison signs included.
-    const auto lt = TColumnCondition::Parse(TDomainField::Domain, "<5");
+    const auto lt = TColumnCondition::Parse(kDomainColumn, "<5");
     ASSERT_TRUE(lt);
     EXPECT_TRUE(lt->MatchesText("<5"));
 }
 
 TEST(TColumnFilter, DescribesEveryConditionInColumnOrder) {
     TColumnFilter filter;
-    const std::array<std::string, kDomainFieldCount> captions = {"Domain name", "Extension",
-                                                                 "Exp.Date", "Size"};
+    const TColumnList captions = {{kDomainColumn, "Domain name"},
+                                  {kExtensionColumn, "Extension"},
+                                  {kDateColumn, "Exp.Date"},
+                                  {kSizeColumn, "Size"}};
     EXPECT_EQ(filter.Describe(captions), "");
-    filter.Set(TDomainField::Size, "3..8");
-    filter.Set(TDomainField::Domain, "*shop*");
-    filter.Set(TDomainField::Dom, "com");
+    filter.Set(kSizeColumn, "3..8");
+    filter.Set(kDomainColumn, "*shop*");
+    filter.Set(kExtensionColumn, "com");
     EXPECT_EQ(filter.Describe(captions),
               "Domain name contains \"shop\" and Extension equals \"com\" and Size is from 3 to 8");
     struct TCase {
-        TDomainField field;
+        const TColumn& column;
         const char* text;
         const char* words;
     };
-    const TCase cases[] = {{TDomainField::Domain, "shop*", "Domain name starts with \"shop\""},
-                           {TDomainField::Domain, "*shop", "Domain name ends with \"shop\""},
-                           {TDomainField::Domain, "s*p", "Domain name is like \"s*p\""},
-                           {TDomainField::Size, "<=4", "Size is at most 4"},
-                           {TDomainField::Size, ">4", "Size is more than 4"}};
+    const TCase cases[] = {{kDomainColumn, "shop*", "Domain name starts with \"shop\""},
+                           {kDomainColumn, "*shop", "Domain name ends with \"shop\""},
+                           {kDomainColumn, "s*p", "Domain name is like \"s*p\""},
+                           {kSizeColumn, "<=4", "Size is at most 4"},
+                           {kSizeColumn, ">4", "Size is more than 4"}};
     for (const TCase& c : cases) {
         TColumnFilter one;
-        one.Set(c.field, c.text);
+        one.Set(c.column, c.text);
         EXPECT_EQ(one.Describe(captions), c.words);
     }
 }
 
 TEST(TColumnFilter, BadTextKeepsTheEarlierCondition) {
     TColumnFilter filter;
-    filter.Set(TDomainField::Size, ">3");
-    EXPECT_THROW(filter.Set(TDomainField::Size, ">x"), EFilterError);
-    ASSERT_TRUE(filter.ConditionOn(TDomainField::Size));
-    EXPECT_TRUE(filter.ConditionOn(TDomainField::Size)->MatchesSize(4));
-    filter.Set(TDomainField::Size, "");
+    filter.Set(kSizeColumn, ">3");
+    EXPECT_THROW(filter.Set(kSizeColumn, ">x"), EFilterError);
+    ASSERT_TRUE(filter.ConditionOn(kSizeColumn));
+    EXPECT_TRUE(filter.ConditionOn(kSizeColumn)->MatchesNumber(4));
+    filter.Set(kSizeColumn, "");
     EXPECT_TRUE(filter.Empty());
 }
 
@@ -113,12 +115,12 @@ protected:
 
 TEST_F(TFilterTable, AppliedToTheTableItselfAndCleared) {
     TColumnFilter filter;
-    filter.Set(TDomainField::Domain, "*shop*");
-    filter.Set(TDomainField::Dom, "net");
+    filter.Set(kDomainColumn, "*shop*");
+    filter.Set(kExtensionColumn, "net");
     filter.ApplyTo(table);
     EXPECT_EQ(Names(), (std::vector<std::string>{"myshop", "ShopLand"}));
     // The table holds its own copy: changing the filter object changes nothing until applied.
-    filter.Set(TDomainField::Dom, "com");
+    filter.Set(kExtensionColumn, "com");
     EXPECT_EQ(table.RecordCount(), 2u);
     filter.ApplyTo(table);
     EXPECT_EQ(Names(), (std::vector<std::string>{"shopnow"}));
@@ -130,23 +132,23 @@ TEST_F(TFilterTable, AppliedToTheTableItselfAndCleared) {
 
 TEST_F(TFilterTable, DistinctValuesIgnoreTheirOwnColumnAndCase) {
     TColumnFilter filter;
-    filter.Set(TDomainField::Dom, "com");  // its own column's condition does not narrow its list
-    filter.Set(TDomainField::Size, ">=4");
+    filter.Set(kExtensionColumn, "com");  // its own column's condition does not narrow its list
+    filter.Set(kSizeColumn, ">=4");
     filter.ApplyTo(table);
-    const auto doms = DistinctValues(table, TDomainField::Dom, filter, 10);
+    const auto doms = DistinctValues(table, kExtensionColumn, filter, 10);
     ASSERT_TRUE(doms);
     EXPECT_EQ(*doms, (TDistinctValues{{"com", 2}, {"NET", 2}}));
-    const auto sizes = DistinctValues(table, TDomainField::Size, filter, 10);
+    const auto sizes = DistinctValues(table, kSizeColumn, filter, 10);
     ASSERT_TRUE(sizes);
     EXPECT_EQ(*sizes, (TDistinctValues{{"4", 1}, {"7", 1}}));
-    EXPECT_FALSE(DistinctValues(table, TDomainField::Domain, TColumnFilter{}, 4));
-    ASSERT_TRUE(DistinctValues(table, TDomainField::Domain, TColumnFilter{}, 5));
+    EXPECT_FALSE(DistinctValues(table, kDomainColumn, TColumnFilter{}, 4));
+    ASSERT_TRUE(DistinctValues(table, kDomainColumn, TColumnFilter{}, 5));
 }
 
 TEST_F(TFilterTable, DistinctValuesSkipDeletedRecords) {
     table.MoveTo(4);  // "x", the only "org"
     table.Delete();
-    const auto doms = DistinctValues(table, TDomainField::Dom, TColumnFilter{}, 10);
+    const auto doms = DistinctValues(table, kExtensionColumn, TColumnFilter{}, 10);
     ASSERT_TRUE(doms);
     EXPECT_EQ(doms->size(), 2u);
 }

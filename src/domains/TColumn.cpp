@@ -1,0 +1,107 @@
+#include "domains/TColumn.h"
+
+#include "domains/TDomainTable.h"
+#include "util/TAscii.h"
+
+namespace norvale {
+
+namespace {
+constexpr bool AllSuitTheirValues() {
+    for (const TColumn& column : kColumns)
+        if (!column.SuitsValues())
+            return false;
+    return true;
+}
+static_assert(AllSuitTheirValues(), "a column of the table sorts or filters unlike its values");
+}  // namespace
+
+void AppendNameWithExtension(const TDomainRecordView& record, std::string& out) {
+    out += record.Domain;
+    out += '.';
+    out += record.Dom;
+}
+
+std::int64_t TColumn::Number(const TDomainRecordView& record) const {
+    switch (Source.Kind) {
+        case TValueSource::TKind::Field:
+            return Source.Field == TDomainField::Size ? record.Size : 0;
+        case TValueSource::TKind::ComputedNumber:
+            return Source.Number(record);
+        case TValueSource::TKind::ComputedText:
+            break;
+    }
+    return 0;
+}
+
+void TColumn::AppendText(const TDomainRecordView& record, std::string& out) const {
+    switch (Source.Kind) {
+        case TValueSource::TKind::Field:
+            if (Source.Field == TDomainField::Size)
+                out += std::to_string(record.Size);
+            else
+                out += record.Text(Source.Field);
+            return;
+        case TValueSource::TKind::ComputedText:
+            Source.AppendText(record, out);
+            return;
+        case TValueSource::TKind::ComputedNumber:
+            out += std::to_string(Source.Number(record));
+            return;
+    }
+}
+
+std::int64_t TColumn::NumberOf(const TDomainTable& table, std::uint32_t id) const {
+    if (Source.Kind == TValueSource::TKind::Field)
+        return Source.Field == TDomainField::Size ? table.SizeOf(id) : 0;
+    return Number(table.ViewOf(id));
+}
+
+std::string_view TColumn::TextOf(const TDomainTable& table, std::uint32_t id,
+                                 std::string& scratch) const {
+    if (Source.Kind == TValueSource::TKind::Field && Source.Field != TDomainField::Size)
+        return table.TextOf(id, Source.Field);
+    scratch.clear();
+    AppendTextOf(table, id, scratch);
+    return scratch;
+}
+
+void TColumn::AppendTextOf(const TDomainTable& table, std::uint32_t id, std::string& out) const {
+    if (Source.Kind == TValueSource::TKind::Field) {
+        if (Source.Field == TDomainField::Size)
+            out += std::to_string(table.SizeOf(id));
+        else
+            out += table.TextOf(id, Source.Field);
+        return;
+    }
+    AppendText(table.ViewOf(id), out);
+}
+
+const TColumn* FindColumn(std::string_view name) {
+    for (const TColumn& column : kColumns)
+        if (EqualFolded(column.Name, name))
+            return &column;
+    return nullptr;
+}
+
+const TColumn& ColumnOfField(TDomainField field) {
+    switch (field) {
+        case TDomainField::Domain:
+            return kDomainColumn;
+        case TDomainField::Dom:
+            return kExtensionColumn;
+        case TDomainField::ExDate:
+            return kDateColumn;
+        case TDomainField::Size:
+            return kSizeColumn;
+    }
+    return kDomainColumn;
+}
+
+int IndexOfColumn(const TColumnList& list, const TColumn& column) {
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i].Column == column)
+            return static_cast<int>(i);
+    return -1;
+}
+
+}  // namespace norvale

@@ -1,0 +1,133 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "domains/TDomainRecord.h"
+
+namespace norvale {
+
+class TDomainTable;
+
+// How a column orders its values. Equal values keep their order of addition.
+enum class TSortKey : std::uint8_t {
+    FoldedText,  // byte by byte with the ASCII letters folded (CompareFolded)
+    Number,      // as signed numbers
+};
+
+// What a column's filter editor takes.
+enum class TFilterKind : std::uint8_t {
+    Pattern,     // a text with "*" for any run of characters, letter case ignored
+    Comparison,  // <, <=, >, >=, = and a number, a range a..b, or a pattern over the digits
+};
+
+// Where a column's values come from: a field of the record, or a value computed from
+// the record alone, which is the same every time it is asked for (a word count of the
+// name, say). A per-domain status (availability) will be a third kind: its values live
+// in a store of their own and change while the list stays, so it cannot be a plain
+// function of the record and comes with that store.
+struct TValueSource {
+    enum class TKind : std::uint8_t { Field, ComputedText, ComputedNumber };
+    // A computed text is appended to out, so a long run of values needs no fresh strings.
+    using TAppendText = void (*)(const TDomainRecordView& record, std::string& out);
+    using TNumber = std::int64_t (*)(const TDomainRecordView& record);
+
+    TKind Kind = TKind::Field;
+    TDomainField Field = TDomainField::Domain;  // for a field
+    TAppendText AppendText = nullptr;           // for a computed text
+    TNumber Number = nullptr;                   // for a computed number
+};
+
+constexpr TValueSource FieldSource(TDomainField field) {
+    return {TValueSource::TKind::Field, field, nullptr, nullptr};
+}
+constexpr TValueSource ComputedText(TValueSource::TAppendText appendText) {
+    return {TValueSource::TKind::ComputedText, TDomainField::Domain, appendText, nullptr};
+}
+constexpr TValueSource ComputedNumber(TValueSource::TNumber number) {
+    return {TValueSource::TKind::ComputedNumber, TDomainField::Domain, nullptr, number};
+}
+
+// One column of the column table: what the grids, the filter row, group-by, the export
+// and the report know of a column. Two columns are the same column when their names are.
+// Columns are copied freely (a sort or a filter keeps its own), so the name and the title
+// must be texts that outlive every copy: string literals.
+struct TColumn {
+    std::string_view Name;   // lower case, unique: how the command line names the column
+    std::string_view Title;  // the caption wherever a list gives none of its own
+    TValueSource Source;
+    TSortKey SortKey = TSortKey::FoldedText;
+    TFilterKind FilterKind = TFilterKind::Pattern;
+
+    // Its values are numbers (shown right-aligned, compared as numbers).
+    constexpr bool Numeric() const {
+        return Source.Kind == TValueSource::TKind::ComputedNumber ||
+               (Source.Kind == TValueSource::TKind::Field && Source.Field == TDomainField::Size);
+    }
+    constexpr bool IsField(TDomainField field) const {
+        return Source.Kind == TValueSource::TKind::Field && Source.Field == field;
+    }
+    // The sort key and the filter kind suit the values: numbers sort and filter as
+    // numbers, texts as texts.
+    constexpr bool SuitsValues() const {
+        return (SortKey == TSortKey::Number) == Numeric() &&
+               (FilterKind == TFilterKind::Comparison) == Numeric();
+    }
+    // A usable column: named, suited to its values, and a computed source has its function.
+    bool Consistent() const {
+        const bool hasFunction =
+            Source.Kind == TValueSource::TKind::ComputedText
+                ? Source.AppendText != nullptr
+                : Source.Kind != TValueSource::TKind::ComputedNumber || Source.Number != nullptr;
+        return !Name.empty() && hasFunction && SuitsValues();
+    }
+    bool operator==(const TColumn& other) const { return Name == other.Name; }
+
+    // The value of a record. Number is 0 for a column of texts; AppendText writes a
+    // number in decimal.
+    std::int64_t Number(const TDomainRecordView& record) const;
+    void AppendText(const TDomainRecordView& record, std::string& out) const;
+
+    // The value of a record of a table, a field's straight from where the table keeps
+    // it. TextOf returns the field's own text, or the value written into scratch.
+    std::int64_t NumberOf(const TDomainTable& table, std::uint32_t id) const;
+    std::string_view TextOf(const TDomainTable& table, std::uint32_t id,
+                            std::string& scratch) const;
+    void AppendTextOf(const TDomainTable& table, std::uint32_t id, std::string& out) const;
+};
+
+// The name with its extension ("shop.com"), the first thing of every export line.
+void AppendNameWithExtension(const TDomainRecordView& record, std::string& out);
+
+// The column table.
+inline constexpr TColumn kDomainColumn{"domain", "Domain name", FieldSource(TDomainField::Domain)};
+inline constexpr TColumn kExtensionColumn{"extension", "Extension", FieldSource(TDomainField::Dom)};
+inline constexpr TColumn kDateColumn{"date", "Exp.Date", FieldSource(TDomainField::ExDate)};
+inline constexpr TColumn kSizeColumn{"size", "Size", FieldSource(TDomainField::Size),
+                                     TSortKey::Number, TFilterKind::Comparison};
+inline constexpr TColumn kNameColumn{"name", "Domain name & Ext.",
+                                     ComputedText(AppendNameWithExtension)};
+inline constexpr TColumn kColumns[] = {kDomainColumn, kExtensionColumn, kDateColumn, kSizeColumn,
+                                       kNameColumn};
+
+// A column of the table by its name, ignoring ASCII case; nullptr when there is none.
+const TColumn* FindColumn(std::string_view name);
+// The column that shows a field.
+const TColumn& ColumnOfField(TDomainField field);
+
+// A column as one list shows it, and a list's columns in the order it shows them.
+struct TListColumn {
+    TColumn Column;
+    std::string Caption;  // empty: the column's title
+    int Width = 0;        // a grid's design width in pixels; 0: the header's default
+
+    std::string_view ShownCaption() const { return Caption.empty() ? Column.Title : Caption; }
+};
+using TColumnList = std::vector<TListColumn>;
+
+// The position of column in list, -1 when the list does not show it.
+int IndexOfColumn(const TColumnList& list, const TColumn& column);
+
+}  // namespace norvale
