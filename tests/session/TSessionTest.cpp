@@ -178,7 +178,7 @@ TEST_F(SessionTest, DraftsAreWrittenAtOnce) {
 
 TEST_F(SessionTest, ExportsTheListItIsAskedFor) {
     auto session = WithFullList({"alpha", "beta"});
-    EXPECT_EQ(session->ExportText(kTabFull, {.ExpDate = false, .Size = false, .Delimiter = ','}),
+    EXPECT_EQ(session->ExportText(kTabFull, {.Columns = {kNameColumn}, .Delimiter = ','}),
               "alpha.com\r\nbeta.com\r\n");
     EXPECT_EQ(session->ExportText(kTabMatch, {}), "");
 }
