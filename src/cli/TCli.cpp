@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <ostream>
 
-#include "domains/TDomainListFile.h"
 #include "domains/TDomainLists.h"
 #include "sets/TSetNames.h"
 #include "util/TFileIO.h"
@@ -54,26 +53,6 @@ TListTab TCliContext::ListForOption(const std::string& command, const std::strin
     if (value == "drafts")
         return kTabDrafts;
     throw EUsageError(command + ": --list must be match, full or drafts, not " + value);
-}
-
-const char* TCliContext::ListFileForOption(const std::string& command, const std::string& value) {
-    switch (ListForOption(command, value)) {
-        case kTabFull:
-            return TDomainLists::kFullListFile;
-        case kTabDrafts:
-            return TDomainLists::kDraftListFile;
-        default:
-            return TDomainLists::kMatchListFile;
-    }
-}
-
-TDomainTable TCliContext::LoadListForReading(const std::string& fileName) const {
-    TDomainTable table;
-    table.Open();
-    const std::string path = Folder().FilePath(fileName);
-    if (FileExists(path))
-        TDomainListFile::Load(table, path);
-    return table;
 }
 
 TCliCommand::TCliCommand(std::string name, std::vector<std::string> usageLines,

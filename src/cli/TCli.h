@@ -56,14 +56,6 @@ public:
     // usage error of command.
     static TListTab ListForOption(const std::string& command, const std::string& value);
 
-    // The list file named by a --list value ("match", "full", "drafts"); any other
-    // value is a usage error of command.
-    static const char* ListFileForOption(const std::string& command, const std::string& value);
-    // A list loaded for reading only: a missing file is an empty list, and a damaged
-    // one is reported but not moved aside, since that would be a write behind the
-    // desktop program's back.
-    TDomainTable LoadListForReading(const std::string& fileName) const;
-
 private:
     std::unique_ptr<TSession> session_;
     std::optional<std::string> setName_;

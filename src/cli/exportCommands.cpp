@@ -4,59 +4,44 @@
 #include <vector>
 
 #include "cli/TCli.h"
-#include "domains/TDomainListFile.h"
+#include "cli/TCliArgs.h"
 #include "domains/TDomainLists.h"
 #include "output/TExportLines.h"
-#include "util/TFileIO.h"
 
 namespace norvale {
 
 namespace {
 
 struct TExportArgs {
-    const char* listFile = TDomainLists::kMatchListFile;
+    TListTab list = kTabMatch;
     TExportOptions options;
     std::string output;  // empty: stdout
 };
 
 TExportArgs ParseExportArgs(const std::vector<std::string>& args) {
+    const TCliArgs given("export", args,
+                         {{"--list", true},
+                          {"--delimiter", true},
+                          {"--no-date", false},
+                          {"--no-size", false},
+                          {"--output", true}});
     TExportArgs result;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string name = args[i];
-        if (name == "--no-date") {
-            result.options.Drop(kDateColumn);
-            continue;
-        }
-        if (name == "--no-size") {
-            result.options.Drop(kSizeColumn);
-            continue;
-        }
-        std::string value;
-        bool hasValue = false;
-        if (const auto eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
-            value = name.substr(eq + 1);
-            name = name.substr(0, eq);
-            hasValue = true;
-        }
-        if (name != "--list" && name != "--delimiter" && name != "--output")
-            throw EUsageError("export: unknown argument " + args[i]);
-        if (!hasValue) {
-            if (i + 1 >= args.size())
-                throw EUsageError("export: " + name + " needs a value");
-            value = args[++i];
-        }
-        if (name == "--list") {
-            result.listFile = TCliContext::ListFileForOption("export", value);
-        } else if (name == "--delimiter") {
-            // The desktop's delimiter box holds one character that is never a blank.
-            if (value.size() != 1 || static_cast<unsigned char>(value[0]) <= ' ')
-                throw EUsageError("export: --delimiter must be one character that is not a blank");
-            result.options.Delimiter = value[0];
-        } else {
-            if (value.empty())
-                throw EUsageError("export: --output needs a file name");
-            result.output = value;
-        }
+    if (given.Has("--no-date"))
+        result.options.Drop(kDateColumn);
+    if (given.Has("--no-size"))
+        result.options.Drop(kSizeColumn);
+    if (const auto list = given.Value("--list"))
+        result.list = TCliContext::ListForOption("export", *list);
+    if (const auto delimiter = given.Value("--delimiter")) {
+        // The desktop's delimiter box holds one character that is never a blank.
+        if (delimiter->size() != 1 || static_cast<unsigned char>((*delimiter)[0]) <= ' ')
+            given.Fail("--delimiter must be one character that is not a blank");
+        result.options.Delimiter = (*delimiter)[0];
+    }
+    if (const auto output = given.Value("--output")) {
+        if (output->empty())
+            given.Fail("--output needs a file name");
+        result.output = *output;
     }
     return result;
 }
@@ -65,13 +50,14 @@ TExportArgs ParseExportArgs(const std::vector<std::string>& args) {
 // moved aside.
 int ExportCommand(TCliContext& context) {
     const TExportArgs args = ParseExportArgs(context.Args());
-    TDomainTable table = context.LoadListForReading(args.listFile);
+    TSession& session = context.Session();
+    session.LoadList(args.list);
     if (!args.output.empty()) {
-        ExportToFile(table, args.options, args.output);
+        session.ExportToFile(args.list, args.options, args.output);
         return kExitOk;
     }
     std::ostream& out = context.Out();
-    WriteExportLines(table, args.options, [&out](std::string_view chunk) {
+    session.WriteExport(args.list, args.options, [&out](std::string_view chunk) {
         out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
     });
     out.flush();

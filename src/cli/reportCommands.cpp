@@ -5,7 +5,7 @@
 #include <string>
 
 #include "cli/TCli.h"
-#include "domains/TDomainListFile.h"
+#include "cli/TCliArgs.h"
 #include "domains/TDomainLists.h"
 #include "output/qt/TReportPainter.h"
 #include "util/TFileIO.h"
@@ -15,38 +15,21 @@ namespace norvale {
 namespace {
 
 struct TReportArgs {
-    const char* listFile = TDomainLists::kMatchListFile;
+    TListTab list = kTabMatch;
     std::string pdf;
 };
 
 TReportArgs ParseReportArgs(const std::vector<std::string>& args) {
+    const TCliArgs given("report", args, {{"--list", true}, {"--pdf", true}});
     TReportArgs result;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string name = args[i];
-        std::string value;
-        bool hasValue = false;
-        if (const auto eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
-            value = name.substr(eq + 1);
-            name = name.substr(0, eq);
-            hasValue = true;
-        }
-        if (name != "--list" && name != "--pdf")
-            throw EUsageError("report: unknown argument " + args[i]);
-        if (!hasValue) {
-            if (i + 1 >= args.size())
-                throw EUsageError("report: " + name + " needs a value");
-            value = args[++i];
-        }
-        if (name == "--pdf") {
-            if (value.empty())
-                throw EUsageError("report: --pdf needs a file name");
-            result.pdf = value;
-        } else {
-            result.listFile = TCliContext::ListFileForOption("report", value);
-        }
-    }
-    if (result.pdf.empty())
-        throw EUsageError("report: --pdf FILE is required");
+    if (const auto list = given.Value("--list"))
+        result.list = TCliContext::ListForOption("report", *list);
+    const auto pdf = given.Value("--pdf");
+    if (pdf && pdf->empty())
+        given.Fail("--pdf needs a file name");
+    if (!pdf)
+        given.Fail("--pdf FILE is required");
+    result.pdf = *pdf;
     return result;
 }
 
@@ -54,7 +37,9 @@ TReportArgs ParseReportArgs(const std::vector<std::string>& args) {
 // moved aside, since moving it would be a write behind the desktop program's back.
 int ReportCommand(TCliContext& context) {
     const TReportArgs args = ParseReportArgs(context.Args());
-    TDomainTable table = context.LoadListForReading(args.listFile);
+    TSession& session = context.Session();
+    session.LoadList(args.list);
+    const TDomainTable& table = session.Lists().ForTab(args.list);
 
     QBuffer pdf;
     pdf.open(QIODevice::WriteOnly);

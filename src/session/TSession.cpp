@@ -280,6 +280,15 @@ std::string TSession::ExportText(TListTab list, const TExportOptions& options) {
     return norvale::ExportText(lists_.ForTab(list), options);
 }
 
+void TSession::WriteExport(TListTab list, const TExportOptions& options,
+                           const std::function<void(std::string_view)>& write) {
+    WriteExportLines(lists_.ForTab(list), options, write);
+}
+
+void TSession::ExportToFile(TListTab list, const TExportOptions& options, const std::string& path) {
+    norvale::ExportToFile(lists_.ForTab(list), options, path);
+}
+
 // ---- long runs ----
 
 TSession::TLongRun::TLongRun(TSession& session) : session_(session) {

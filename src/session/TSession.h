@@ -123,7 +123,12 @@ public:
     void DeleteCurrentDraft();
 
     // ---- export ----
+    // The export lines of what the list yields, in its order and through its filter.
     std::string ExportText(TListTab list, const TExportOptions& options);
+    void WriteExport(TListTab list, const TExportOptions& options,
+                     const std::function<void(std::string_view)>& write);
+    // Written atomically: a failed export leaves any file that was there as it was.
+    void ExportToFile(TListTab list, const TExportOptions& options, const std::string& path);
 
     // ---- long runs ----
     // While a long run (an update, an import, Apply Rules) works on the lists, the rules
