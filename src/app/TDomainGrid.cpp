@@ -1,4 +1,5 @@
 #include "app/TDomainGrid.h"
+#include "util/ui/TPrompts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -42,13 +43,6 @@ const char* const kUserFormat4 =
     " border: 0px; }"
     " QTableView QTableCornerButton::section { background: rgb(105,105,105); border: 0px; }";
 
-class THourglass {
-public:
-    THourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~THourglass() { QApplication::restoreOverrideCursor(); }
-    THourglass(const THourglass&) = delete;
-    THourglass& operator=(const THourglass&) = delete;
-};
 }  // namespace
 
 TDomainGrid::TDomainGrid(TDomainTable& table, TColumnList columns, TGridOptions options,

@@ -42,15 +42,6 @@ TColumnList DraftColumns() {
             {kSizeColumn, "Size", 80}};
 }
 
-// The hourglass for the length of a scope, restored however the scope ends.
-class THourglass {
-public:
-    THourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~THourglass() { QApplication::restoreOverrideCursor(); }
-    THourglass(const THourglass&) = delete;
-    THourglass& operator=(const THourglass&) = delete;
-};
-
 void SortByColumn(TDomainGrid* grid, int column) {
     if (column < 0 || column >= grid->ColumnCount())
         return;

@@ -16,27 +16,11 @@
 
 namespace norvale {
 
-namespace {
-// The grid must not follow the table while a report reads it; released on every path.
-class TControlsSuspended {
-public:
-    explicit TControlsSuspended(TDomainTable& table) : table_(table) { table_.DisableControls(); }
-    ~TControlsSuspended() { table_.EnableControls(); }
-    TControlsSuspended(const TControlsSuspended&) = delete;
-    TControlsSuspended& operator=(const TControlsSuspended&) = delete;
-
-private:
-    TDomainTable& table_;
-};
-}  // namespace
-
 TOutputController::TOutputController(TSession& session, TMainShell& shell)
     : QObject(shell.window), session_(session), shell_(shell) {
     QWidget* parent = shell_.window;
     const auto command = [this, parent](void (TOutputController::*handler)()) {
-        return [this, parent, handler] {
-            RunCommand(parent, [this, handler] { (this->*handler)(); });
-        };
+        return GuardedCommand(parent, this, handler);
     };
     connect(shell_.SaveAs1, &QAction::triggered, this, command(&TOutputController::SaveAs1Click));
     connect(shell_.BtnPrintPreview, &QToolButton::clicked, this,

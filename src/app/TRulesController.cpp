@@ -27,17 +27,6 @@
 
 namespace norvale {
 
-namespace {
-// The hourglass for the length of a run; a window does not close under it.
-class THourglass {
-public:
-    THourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~THourglass() { QApplication::restoreOverrideCursor(); }
-    THourglass(const THourglass&) = delete;
-    THourglass& operator=(const THourglass&) = delete;
-};
-}  // namespace
-
 TRulesController::TRulesController(TSession& session, TMainShell& shell, TGridsController& grids)
     : QObject(shell.window), session_(session), shell_(shell), grids_(grids) {
     ruleEditor_ = new TRuleEditor(shell_.pLeft);
@@ -67,9 +56,7 @@ TRulesController::TRulesController(TSession& session, TMainShell& shell, TGridsC
 
     QWidget* parent = shell_.window;
     const auto command = [this, parent](void (TRulesController::*handler)()) {
-        return [this, parent, handler] {
-            RunCommand(parent, [this, handler] { (this->*handler)(); });
-        };
+        return GuardedCommand(parent, this, handler);
     };
     const auto insert = command(&TRulesController::BtnInsertRecordClick);
     const auto remove = command(&TRulesController::BtnDeleteRecordClick);

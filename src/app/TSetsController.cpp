@@ -21,9 +21,7 @@ TSetsController::TSetsController(TSession& session, TMainShell& shell, QMenu* ru
 
     QWidget* parent = shell_.window;
     const auto command = [this, parent](void (TSetsController::*handler)()) {
-        return [this, parent, handler] {
-            RunCommand(parent, [this, handler] { (this->*handler)(); });
-        };
+        return GuardedCommand(parent, this, handler);
     };
 
     QAction* OpenSet2 = nullptr;

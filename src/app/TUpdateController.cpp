@@ -47,9 +47,7 @@ TUpdateController::TUpdateController(TSession& session, TMainShell& shell)
 
     QWidget* parent = shell_.window;
     const auto command = [this, parent](void (TUpdateController::*handler)()) {
-        return [this, parent, handler] {
-            RunCommand(parent, [this, handler] { (this->*handler)(); });
-        };
+        return GuardedCommand(parent, this, handler);
     };
     connect(shell_.BtnInternet, &QToolButton::clicked, this,
             command(&TUpdateController::BtnInternetClick));

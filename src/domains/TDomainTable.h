@@ -222,4 +222,17 @@ private:
     bool cursorMovedWhileDisabled_ = false;
 };
 
+// The bound views wait while a run reads or rebuilds the table and hear once at the end;
+// released on every path.
+class TControlsSuspended {
+public:
+    explicit TControlsSuspended(TDomainTable& table) : table_(table) { table_.DisableControls(); }
+    ~TControlsSuspended() { table_.EnableControls(); }
+    TControlsSuspended(const TControlsSuspended&) = delete;
+    TControlsSuspended& operator=(const TControlsSuspended&) = delete;
+
+private:
+    TDomainTable& table_;
+};
+
 }  // namespace norvale

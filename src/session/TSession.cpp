@@ -27,17 +27,6 @@ const char* ListFileOf(TListTab list) {
     }
 }
 
-// The grids must not follow a table while a run rebuilds it; released on every path.
-class TControlsSuspended {
-public:
-    explicit TControlsSuspended(TDomainTable& table) : table_(table) { table_.DisableControls(); }
-    ~TControlsSuspended() { table_.EnableControls(); }
-    TControlsSuspended(const TControlsSuspended&) = delete;
-    TControlsSuspended& operator=(const TControlsSuspended&) = delete;
-
-private:
-    TDomainTable& table_;
-};
 }  // namespace
 
 TSession::TSession(const TSessionPaths& paths)

@@ -1,5 +1,7 @@
 #include "util/ui/TPrompts.h"
 
+#include <QApplication>
+
 #include <QFileDialog>
 #include <QMessageBox>
 #include <exception>
@@ -57,6 +59,14 @@ void RunCommand(QWidget* parent, const std::function<void()>& command) {
     } catch (...) {
         TPrompts::Error(parent, QStringLiteral("An unexpected error occurred."));
     }
+}
+
+THourglass::THourglass() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+THourglass::~THourglass() {
+    QApplication::restoreOverrideCursor();
 }
 
 }  // namespace norvale

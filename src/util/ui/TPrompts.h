@@ -52,4 +52,21 @@ public:
 // report, so that no exception escapes a slot or an event handler.
 void RunCommand(QWidget* parent, const std::function<void()>& command);
 
+// A slot that runs a member handler of owner through RunCommand.
+template <typename TOwner>
+auto GuardedCommand(QWidget* parent, TOwner* owner, void (TOwner::*handler)()) {
+    return
+        [parent, owner, handler] { RunCommand(parent, [owner, handler] { (owner->*handler)(); }); };
+}
+
+// The hourglass for the length of a scope, restored however the scope ends. While it
+// shows, the main window does not close (a run is working).
+class THourglass {
+public:
+    THourglass();
+    ~THourglass();
+    THourglass(const THourglass&) = delete;
+    THourglass& operator=(const THourglass&) = delete;
+};
+
 }  // namespace norvale
