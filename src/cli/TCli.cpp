@@ -78,6 +78,7 @@ std::string CliUsage() {
         "  --data-dir DIR  use DIR as the data folder (created if missing)\n"
         "  --set NAME      work on the configuration set NAME instead of rules.dat\n"
         "  --help          show this text\n"
+        "  --version       show the version\n"
         "\n"
         "Commands:\n";
     std::vector<const TCliCommand::TEntry*> entries;
@@ -102,6 +103,10 @@ int RunCli(int argc, char** argv, std::ostream& out, std::ostream& err) {
             const std::string a = argv[i];
             if (a == "--help" || a == "-h") {
                 out << CliUsage();
+                return kExitOk;
+            }
+            if (a == "--version") {
+                out << "norvale-cli " << ProgramVersion() << "\n";
                 return kExitOk;
             }
             if (a == "--data-dir" || a == "--set") {

@@ -5,6 +5,7 @@
 
 #include "support/TTempDir.h"
 #include "support/qt/TCliRunner.h"
+#include "util/TPlatform.h"
 
 namespace norvale {
 namespace {
@@ -47,6 +48,27 @@ TEST(TCliOptionsTest, ExitCodesAndUsageOfTheCommandLine) {
         }
     }
     // A command line refused as such touches nothing: the data folder is not even created.
+    EXPECT_FALSE(std::filesystem::exists(data));
+    EXPECT_FALSE(std::filesystem::exists(home.DataFolder()));
+}
+
+TEST(TCliOptionsTest, VersionComesFirstAndTouchesNothing) {
+    test::TIsolatedHome home;  // the child inherits it
+    const std::string data = home.Dir().Path() + "cli-data";
+    ASSERT_THAT(ProgramVersion(), Not(IsEmpty()));
+    const std::vector<std::string> cases[] = {
+        {"--version"},
+        {"--data-dir", data, "--set", "Mine", "--version"},
+        {"--version", "no-such-command"},
+    };
+    for (const auto& args : cases) {
+        const std::string what = ::testing::PrintToString(args);
+        const test::TCliRun run = test::RunCli(args);
+        EXPECT_EQ(run.exitCode, 0) << what;
+        EXPECT_EQ(run.out, "norvale-cli " + ProgramVersion() + "\n") << what;
+        EXPECT_THAT(run.err, IsEmpty()) << what;
+    }
+    EXPECT_THAT(test::RunCli({"--help"}).out, HasSubstr("  --version       show the version\n"));
     EXPECT_FALSE(std::filesystem::exists(data));
     EXPECT_FALSE(std::filesystem::exists(home.DataFolder()));
 }
