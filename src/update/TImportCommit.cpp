@@ -20,12 +20,10 @@ struct TCommitPaths {
         : folder(folder.DataFolder()),
           full(folder.FilePath(TDomainLists::kFullListFile)),
           match(folder.FilePath(TDomainLists::kMatchListFile)),
-          fullNew(folder.FilePath(std::string(".") + TDomainLists::kFullListFile +
-                                  kCommitNewMark)),
-          matchNew(folder.FilePath(std::string(".") + TDomainLists::kMatchListFile +
-                                   kCommitNewMark)),
-          fullOld(folder.FilePath(std::string(".") + TDomainLists::kFullListFile +
-                                  kCommitOldMark)),
+          fullNew(folder.FilePath(std::string(".") + TDomainLists::kFullListFile + kCommitNewMark)),
+          matchNew(
+              folder.FilePath(std::string(".") + TDomainLists::kMatchListFile + kCommitNewMark)),
+          fullOld(folder.FilePath(std::string(".") + TDomainLists::kFullListFile + kCommitOldMark)),
           record(folder.FilePath(kCommitRecordName)) {}
 
     std::string folder, full, match, fullNew, matchNew, fullOld, record;
@@ -158,8 +156,8 @@ void RecoverListCommit(const TDataFolder& folder, const TCommitProbe& probe) {
     }
 }
 
-void CommitListFiles(const TDataFolder& folder, const TDomainTable& full,
-                     const TDomainTable& match, const TCommitProbe& probe) {
+void CommitListFiles(const TDataFolder& folder, const TDomainTable& full, const TDomainTable& match,
+                     const TCommitProbe& probe) {
     const TCommitPaths p(folder);
     RecoverListCommit(folder);
 
@@ -183,11 +181,9 @@ void CommitListFiles(const TDataFolder& folder, const TDomainTable& full,
         RemoveSideFiles(p);
         throw;
     }
-    if (!Go(probe, TCommitStep::Recorded))
-        return;
-
     try {
-        Complete(p, probe);
+        if (Go(probe, TCommitStep::Recorded))
+            Complete(p, probe);
     } catch (...) {
         // The first error is the one to report; a failing undo leaves the record, and
         // the next load settles the commit.

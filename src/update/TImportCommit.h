@@ -40,8 +40,8 @@ constexpr const char* kCommitOldMark = ".norvale-old";  // ".dlist.dat.norvale-o
 // the first rename. A kill at any moment leaves either the old pair or, once
 // RecoverListCommit has run, the new pair. An unfinished commit of an earlier run is
 // settled first. The caller holds the data folder's lock.
-void CommitListFiles(const TDataFolder& folder, const TDomainTable& full,
-                     const TDomainTable& match, const TCommitProbe& probe = {});
+void CommitListFiles(const TDataFolder& folder, const TDomainTable& full, const TDomainTable& match,
+                     const TCommitProbe& probe = {});
 
 // Settles what a killed commit left: a recorded commit is completed (or, when its
 // renames fail, undone), the side files of one that was never recorded are removed.

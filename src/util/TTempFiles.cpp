@@ -44,7 +44,8 @@ bool StillNamed(int fd, const std::string& path) {
 
 std::string TempPathBeside(const std::string& path) {
     const auto slash = path.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    const std::string folder =
+        slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     return folder + "." + name + std::string(kTempMark) + RandomSuffix();
 }

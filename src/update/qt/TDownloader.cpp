@@ -54,6 +54,7 @@ std::string FailureReason(const QNetworkReply& reply) {
     const QNetworkReply::NetworkError error = reply.error();
     switch (error) {
         case QNetworkReply::RemoteHostClosedError:
+            // Qt reports a reset and an orderly close before the end alike.
             return "the connection was reset";
         case QNetworkReply::TooManyRedirectsError:
             return "too many redirects";
@@ -70,7 +71,8 @@ std::string FailureReason(const QNetworkReply& reply) {
     }
     const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const bool statusError =
-        (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError) ||
+        (error >= QNetworkReply::ContentAccessDenied &&
+         error <= QNetworkReply::UnknownContentError) ||
         (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
     if (statusError && status.isValid())
         return std::to_string(status.toInt()) + " " +
@@ -95,8 +97,7 @@ void TDownloader::Abort() {
 TDownloader::TResult TDownloader::Get(const std::string& url, qint64 maxBytes,
                                       const std::string& what) {
     QByteArray body;
-    TResult result =
-        Fetch(url, maxBytes, what, [&](const QByteArray& piece) { body += piece; });
+    TResult result = Fetch(url, maxBytes, what, [&](const QByteArray& piece) { body += piece; });
     result.body = std::move(body);
     return result;
 }
@@ -156,7 +157,8 @@ TDownloader::TResult TDownloader::Fetch(const std::string& url, qint64 maxBytes,
     // Takes what Qt holds, a piece at a time, refusing the byte past maxBytes.
     const auto drain = [&] {
         while (failure.empty() && reply->bytesAvailable() > 0) {
-            const QByteArray piece = reply->read(std::min(reply->bytesAvailable(), kReadBufferBytes));
+            const QByteArray piece =
+                reply->read(std::min(reply->bytesAvailable(), kReadBufferBytes));
             if (piece.isEmpty())
                 return;
             received += piece.size();
@@ -168,8 +170,10 @@ TDownloader::TResult TDownloader::Fetch(const std::string& url, qint64 maxBytes,
         }
     };
 
+    // Precise: a coarse timer may fire up to 5 % early, before the promised silence.
     QTimer stall;
     stall.setSingleShot(true);
+    stall.setTimerType(Qt::PreciseTimer);
     connect(&stall, &QTimer::timeout, this,
             [&] { fail("The server at \"" + shown + "\" stopped answering."); });
     const auto alive = [&] {
@@ -179,6 +183,7 @@ TDownloader::TResult TDownloader::Fetch(const std::string& url, qint64 maxBytes,
     // A timer runs at most INT_MAX ms; a later deadline is reached in several runs.
     QTimer ceiling;
     ceiling.setSingleShot(true);
+    ceiling.setTimerType(Qt::PreciseTimer);
     const auto armCeiling = [&] {
         if (limits_.deadline.isForever())
             return;

@@ -43,7 +43,7 @@ std::string UpdateTooLongText(double seconds) {
     char text[32];
     const auto end = std::to_chars(text, text + sizeof text, seconds).ptr;
     return "The update did not end within " + std::string(text, end) +
-           " seconds; the lists were not changed.";
+           (seconds == 1 ? " second" : " seconds") + "; the lists were not changed.";
 }
 
 std::string ListAddressFrom(std::string_view listAddressText, const TWebAddresses& addresses) {
