@@ -135,20 +135,21 @@ void KeepOldFullList(const TCommitPaths& p) {
 }
 }  // namespace
 
-void RecoverListCommit(const TDataFolder& folder, const TCommitProbe& probe) {
+void RecoverListCommit(const TDataFolder& folder) {
     const TCommitPaths p(folder);
     if (!FileExists(p.record)) {
         RemoveSideFiles(p);
         return;
     }
     try {
-        Complete(p, probe);
+        Complete(p, {});
     } catch (const EFileError&) {
         if (!FileExists(p.matchNew))
             throw;
-        // The new full list went in but the match list cannot: back to the old pair.
+        // The match list cannot go in: back to the old pair, or, should that fail too,
+        // the first error, with the record kept for another try.
         try {
-            Undo(p, probe);
+            Undo(p, {});
         } catch (const EFileError&) {
         }
         if (FileExists(p.record))

@@ -47,7 +47,7 @@ void CommitListFiles(const TDataFolder& folder, const TDomainTable& full, const 
 // renames fail, undone), the side files of one that was never recorded are removed.
 // Raises EFileError when a recorded commit can be neither completed nor undone. The
 // caller holds the data folder's lock.
-void RecoverListCommit(const TDataFolder& folder, const TCommitProbe& probe = {});
+void RecoverListCommit(const TDataFolder& folder);
 
 // A finished import replaces the lists: the files first (CommitListFiles), then the
 // tables in memory, each keeping its sort and filter, compacted and on its first
