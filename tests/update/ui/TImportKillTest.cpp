@@ -89,22 +89,27 @@ TEST(ImportKill, AKilledImportLeavesTheOldOrTheNewPairAndTheNextRunTidiesUp) {
         return test::RunCli({"import", files.File(file)}, options);
     };
 
-    // How long a whole import takes here; the kills fall anywhere within it.
-    ASSERT_EQ(import("old.txt").exitCode, 0);
-    QElapsedTimer clock;
-    clock.start();
-    const test::TCliRun whole = import("new.zip");
-    const int wholeMs = static_cast<int>(clock.elapsed());
-    ASSERT_EQ(whole.exitCode, 0) << whole.err;
-    ASSERT_EQ(PairIn(data), TPair::New);
+    // How long a whole import takes here (the faster of two: the first may find cold
+    // caches); the kills fall within it.
+    int wholeMs = 0;
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(import("old.txt").exitCode, 0);
+        QElapsedTimer clock;
+        clock.start();
+        const test::TCliRun whole = import("new.zip");
+        const int ms = static_cast<int>(clock.elapsed());
+        wholeMs = i == 0 ? ms : std::min(wholeMs, ms);
+        ASSERT_EQ(whole.exitCode, 0) << whole.err;
+        ASSERT_EQ(PairIn(data), TPair::New);
+    }
 
     std::random_device seed;
     const unsigned seedValue = seed();
     std::mt19937 random(seedValue);
     // Half the kills anywhere; half in the last part, where the lists are written and
     // committed, which is short next to the import itself.
-    std::uniform_int_distribution<int> anywhere(0, wholeMs * 11 / 10);
-    std::uniform_int_distribution<int> late(wholeMs * 7 / 10, wholeMs * 11 / 10);
+    std::uniform_int_distribution<int> anywhere(0, wholeMs);
+    std::uniform_int_distribution<int> late(wholeMs * 6 / 10, wholeMs);
     int killed = 0;
     for (int round = 0; round < 8; ++round) {
         ASSERT_EQ(import("old.txt").exitCode, 0);
