@@ -174,8 +174,12 @@ TDownloader::TResult TDownloader::Fetch(const std::string& url, qint64 maxBytes,
     QTimer stall;
     stall.setSingleShot(true);
     stall.setTimerType(Qt::PreciseTimer);
-    connect(&stall, &QTimer::timeout, this,
-            [&] { fail("The server at \"" + shown + "\" stopped answering."); });
+    // A timer may still go off after the last byte came in, before the loop ends: a
+    // finished transfer is not failed after the fact.
+    connect(&stall, &QTimer::timeout, this, [&] {
+        if (!reply->isFinished())
+            fail("The server at \"" + shown + "\" stopped answering.");
+    });
     const auto alive = [&] {
         if (failure.empty())
             stall.start(TimerMs(std::max<qint64>(limits_.stallMs, 1)));
@@ -188,7 +192,8 @@ TDownloader::TResult TDownloader::Fetch(const std::string& url, qint64 maxBytes,
         if (limits_.deadline.isForever())
             return;
         if (limits_.deadline.hasExpired()) {
-            fail(limits_.deadlineMessage);
+            if (!reply->isFinished())
+                fail(limits_.deadlineMessage);
             return;
         }
         ceiling.start(TimerMs(limits_.deadline.remainingTime()));
