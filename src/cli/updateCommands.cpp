@@ -44,6 +44,7 @@ int UpdateCommand(TCliContext& context) {
         throw ENorvaleError("update needs the program's application object.");
     LoadRulesForImport(context);
     TSession& session = context.Session();
+    session.CleanDataFolder();
     TDownloader http;
     bool quiet = false;
     QObject::connect(&http, &TDownloader::WorkEnd, [&] {

@@ -10,6 +10,7 @@
 #include "util/ENorvaleError.h"
 #include "util/TFileIO.h"
 #include "util/TPlatform.h"
+#include "util/TTempFiles.h"
 
 namespace norvale {
 
@@ -52,10 +53,26 @@ void TSession::LockDataFolder() {
         lock_ = std::make_unique<TDataFolderLock>(folder_);
 }
 
+void TSession::CleanDataFolder() {
+    // The commit first: its side files are what completes it.
+    RecoverListCommit(folder_);
+    RemoveLeftoverTempFiles(folder_.DataFolder());
+    RemoveLeftoverTempFiles(folder_.SetsFolder());
+}
+
 // ---- the lists ----
 
 std::vector<std::string> TSession::LoadDomainLists() {
-    return lists_.LoadDomainLists();
+    std::string unsettled;
+    try {
+        CleanDataFolder();
+    } catch (const EFileError& e) {
+        unsettled = e.what();
+    }
+    std::vector<std::string> problems = lists_.LoadDomainLists();
+    if (!unsettled.empty())
+        problems.insert(problems.begin(), unsettled);
+    return problems;
 }
 
 void TSession::LoadList(TListTab list) {
@@ -212,6 +229,7 @@ void TSession::DeleteSet(const std::string& name) {
 
 TImportResult TSession::ImportListFile(const std::string& path, const TImportProgress& progress,
                                        const bool* cancel) {
+    CleanDataFolder();
     TListImporter importer(Matcher(), progress, cancel);
     ReadListFile(path, importer);
     return importer.Finish();

@@ -42,13 +42,21 @@ public:
     // running." while another holds it. Held until the session ends.
     void LockDataFolder();
 
+    // What a killed run left in the data folder: an unfinished commit of the lists is
+    // completed or undone, and the temporary files of dead writers (in the data folder
+    // and the sets folder only, named as ours) are removed. Raises EFileError when the
+    // commit can be settled neither way. Only for a process that holds the data
+    // folder's lock.
+    void CleanDataFolder();
+
     // ---- the lists ----
     TDomainLists& Lists() { return lists_; }
     TDomainTable& kbmMain() { return lists_.kbmMain; }            // the match list
     TDomainTable& kbmMemTable1() { return lists_.kbmMemTable1; }  // the full list
     TDomainTable& kbmDraft() { return lists_.kbmDraft; }          // the drafts
-    // All three lists, each guarded on its own (see TDomainLists::LoadDomainLists);
-    // the messages of those that did not load.
+    // All three lists, each guarded on its own (see TDomainLists::LoadDomainLists),
+    // after CleanDataFolder; the messages of those that did not load. For a process
+    // that holds the data folder's lock.
     std::vector<std::string> LoadDomainLists();
     // One list only, for a command that needs no other: a missing file is an empty
     // list, and a damaged one is reported but left where it is (moving it aside is the
@@ -103,8 +111,8 @@ public:
     void DeleteSet(const std::string& name);
 
     // ---- import and Apply Rules ----
-    // Builds the new lists from a list file (a zip holding the list, or its text) aside;
-    // nothing is replaced yet.
+    // Builds the new lists from a list file (a zip holding the list, or its text) aside,
+    // after CleanDataFolder; nothing is replaced yet.
     TImportResult ImportListFile(const std::string& path, const TImportProgress& progress = {},
                                  const bool* cancel = nullptr);
     // Files first, then the tables (see ReplaceDomainLists); a cancelled result changes

@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
+#include <exception>
 
 #include "domains/TDomainListFile.h"
 #include "util/TFileIO.h"
@@ -13,6 +13,22 @@
 namespace norvale {
 
 namespace {
+// Where the files of one commit live. The old match list needs no second name: it is
+// replaced by the last rename, after which nothing is ever undone.
+struct TCommitPaths {
+    explicit TCommitPaths(const TDataFolder& folder)
+        : folder(folder.DataFolder()),
+          full(folder.FilePath(TDomainLists::kFullListFile)),
+          match(folder.FilePath(TDomainLists::kMatchListFile)),
+          fullNew(folder.FilePath(std::string(".") + TDomainLists::kFullListFile + kCommitNewMark)),
+          matchNew(
+              folder.FilePath(std::string(".") + TDomainLists::kMatchListFile + kCommitNewMark)),
+          fullOld(folder.FilePath(std::string(".") + TDomainLists::kFullListFile + kCommitOldMark)),
+          record(folder.FilePath(kCommitRecordName)) {}
+
+    std::string folder, full, match, fullNew, matchNew, fullOld, record;
+};
+
 void RemoveQuietly(const std::string& path) {
     ::unlink(path.c_str());
 }
@@ -25,6 +41,25 @@ void SyncFolder(const std::string& folder) {
     }
 }
 
+// Each rename is made durable before the next, so that a power loss cannot keep the
+// second without the first.
+void Rename(const TCommitPaths& p, const std::string& from, const std::string& to,
+            const std::string& shown) {
+    if (::rename(from.c_str(), to.c_str()) != 0)
+        throw EFileError(CannotCreateFileMessage(shown, errno));
+    SyncFolder(p.folder);
+}
+
+void RemoveSideFiles(const TCommitPaths& p) {
+    RemoveQuietly(p.fullNew);
+    RemoveQuietly(p.matchNew);
+    RemoveQuietly(p.fullOld);
+}
+
+bool Go(const TCommitProbe& probe, TCommitStep step) {
+    return !probe || probe(step);
+}
+
 // Saves under a side name; an error still names the list file the user knows.
 void SaveAside(const TDomainTable& table, const std::string& sidePath,
                const std::string& realPath) {
@@ -34,62 +69,131 @@ void SaveAside(const TDomainTable& table, const std::string& sidePath,
         throw EFileError(TSplStr::ReplaceAll(e.what(), sidePath, realPath));
     }
 }
+
+// The recorded commit carried out from wherever it stands: a side file that is still
+// there has not been renamed yet. False when the probe stopped it.
+bool Complete(const TCommitPaths& p, const TCommitProbe& probe) {
+    if (FileExists(p.fullNew))
+        Rename(p, p.fullNew, p.full, p.full);
+    if (!Go(probe, TCommitStep::FullListPlaced))
+        return false;
+    if (FileExists(p.matchNew))
+        Rename(p, p.matchNew, p.match, p.match);
+    if (!Go(probe, TCommitStep::MatchListPlaced))
+        return false;
+    RemoveQuietly(p.record);
+    SyncFolder(p.folder);
+    if (!Go(probe, TCommitStep::RecordRemoved))
+        return false;
+    RemoveQuietly(p.fullOld);
+    return true;
+}
+
+// The recorded commit undone while the new match list is still aside. Every state on
+// the way is one that Complete would finish as well, so a kill here leaves a pair too.
+bool Undo(const TCommitPaths& p, const TCommitProbe& probe) {
+    if (!FileExists(p.fullNew)) {
+        // The new full list is in place; the old one is under its second name, unless
+        // there was none before.
+        if (FileExists(p.full))
+            Rename(p, p.full, p.fullNew, p.full);
+        if (!Go(probe, TCommitStep::FullListTakenBack))
+            return false;
+        if (FileExists(p.fullOld))
+            Rename(p, p.fullOld, p.full, p.full);
+        if (!Go(probe, TCommitStep::OldFullListRestored))
+            return false;
+    }
+    RemoveQuietly(p.record);
+    SyncFolder(p.folder);
+    if (!Go(probe, TCommitStep::RecordDropped))
+        return false;
+    RemoveSideFiles(p);
+    return true;
+}
+
+// After a failure past the record: undone while that is possible, else completed.
+// False when the probe stopped it.
+bool Settle(const TCommitPaths& p, const TCommitProbe& probe) {
+    if (FileExists(p.matchNew))
+        return Undo(p, probe);
+    return Complete(p, probe);
+}
+
+// The old full list under its second name: a hard link, or a copy where the folder
+// has none.
+void KeepOldFullList(const TCommitPaths& p) {
+    if (!FileExists(p.full) || ::link(p.full.c_str(), p.fullOld.c_str()) == 0)
+        return;
+    try {
+        WriteFileAtomically(p.fullOld, ReadWholeFile(p.full));
+    } catch (const EFileError&) {
+        const int error = errno;
+        RemoveQuietly(p.fullOld);
+        throw EFileError(CannotCreateFileMessage(p.full, error));
+    }
+}
 }  // namespace
 
-void CommitListFiles(const TDataFolder& folder, const TDomainTable& full,
-                     const TDomainTable& match) {
-    const std::string fullPath = folder.FilePath(TDomainLists::kFullListFile);
-    const std::string matchPath = folder.FilePath(TDomainLists::kMatchListFile);
-    const std::string fullNew =
-        folder.FilePath(std::string(".") + TDomainLists::kFullListFile + ".import");
-    const std::string matchNew =
-        folder.FilePath(std::string(".") + TDomainLists::kMatchListFile + ".import");
-    const std::string fullOld =
-        folder.FilePath(std::string(".") + TDomainLists::kFullListFile + ".previous");
-
-    // Phase one: both new files complete on disk; nothing visible has changed.
+void RecoverListCommit(const TDataFolder& folder) {
+    const TCommitPaths p(folder);
+    if (!FileExists(p.record)) {
+        RemoveSideFiles(p);
+        return;
+    }
     try {
-        SaveAside(full, fullNew, fullPath);
-        SaveAside(match, matchNew, matchPath);
+        Complete(p, {});
+    } catch (const EFileError&) {
+        if (!FileExists(p.matchNew))
+            throw;
+        // The match list cannot go in: back to the old pair, or, should that fail too,
+        // the first error, with the record kept for another try.
+        try {
+            Undo(p, {});
+        } catch (const EFileError&) {
+        }
+        if (FileExists(p.record))
+            throw;
+    }
+}
+
+void CommitListFiles(const TDataFolder& folder, const TDomainTable& full, const TDomainTable& match,
+                     const TCommitProbe& probe) {
+    const TCommitPaths p(folder);
+    RecoverListCommit(folder);
+
+    // Until the record is on disk nothing visible has changed; any failure only
+    // removes what was made aside.
+    try {
+        SaveAside(full, p.fullNew, p.full);
+        SaveAside(match, p.matchNew, p.match);
+        if (!Go(probe, TCommitStep::NewFilesWritten))
+            return;
+        KeepOldFullList(p);
+        if (!Go(probe, TCommitStep::OldFullKept))
+            return;
+        try {
+            WriteFileAtomically(p.record, std::string("replace ") + TDomainLists::kFullListFile +
+                                              " and " + TDomainLists::kMatchListFile + "\n");
+        } catch (const EFileError& e) {
+            throw EFileError(TSplStr::ReplaceAll(e.what(), p.record, p.full));
+        }
     } catch (...) {
-        RemoveQuietly(fullNew);
-        RemoveQuietly(matchNew);
+        RemoveSideFiles(p);
         throw;
     }
-
-    // Phase two: a second name keeps the old full list until the match list is in place.
-    const auto fail = [&](const std::string& path, int error) {
-        RemoveQuietly(fullNew);
-        RemoveQuietly(matchNew);
-        throw EFileError(CannotCreateFileMessage(path, error));
-    };
-    RemoveQuietly(fullOld);
-    const bool hadFull = FileExists(fullPath);
-    if (hadFull && ::link(fullPath.c_str(), fullOld.c_str()) != 0) {
-        // A folder without hard links keeps the old list as a copy instead.
+    try {
+        if (Go(probe, TCommitStep::Recorded))
+            Complete(p, probe);
+    } catch (...) {
+        // The first error is the one to report; a failing undo leaves the record, and
+        // the next load settles the commit.
         try {
-            WriteFileAtomically(fullOld, ReadWholeFile(fullPath));
-        } catch (const EFileError&) {
-            RemoveQuietly(fullOld);
-            fail(fullPath, errno);
+            Settle(p, probe);
+        } catch (const std::exception&) {
         }
+        throw;
     }
-    if (::rename(fullNew.c_str(), fullPath.c_str()) != 0) {
-        const int error = errno;
-        RemoveQuietly(fullOld);
-        fail(fullPath, error);
-    }
-    if (::rename(matchNew.c_str(), matchPath.c_str()) != 0) {
-        const int error = errno;
-        if (hadFull) {
-            ::rename(fullOld.c_str(), fullPath.c_str());
-        } else {
-            RemoveQuietly(fullPath);
-        }
-        fail(matchPath, error);
-    }
-    RemoveQuietly(fullOld);
-    SyncFolder(folder.DataFolder());
 }
 
 void ReplaceDomainLists(TDomainLists& lists, TImportResult&& result) {

@@ -1,5 +1,8 @@
 #include "update/TWebAddresses.h"
 
+#include <charconv>
+#include <cmath>
+
 #include "util/TAscii.h"
 #include "util/TRegistry.h"
 
@@ -31,6 +34,30 @@ bool IsWebAddress(std::string_view address) {
     return first != '/' && first != '?' && first != '#' && first > ' ';
 }
 
+double SecondsOf(std::string_view text) {
+    text = TrimBlanks(text);
+    // Digits with at most one point: no sign, exponent, "inf" or "nan" gets through.
+    bool digit = false;
+    bool point = false;
+    for (char c : text) {
+        if (c >= '0' && c <= '9') {
+            digit = true;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return 0;
+        }
+    }
+    if (!digit)
+        return 0;
+    double seconds = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(seconds) ||
+        seconds <= 0)
+        return 0;
+    return seconds;
+}
+
 TWebAddresses TWebAddresses::Load(TSettingsStore& store) {
     TWebAddresses addresses;
     TRegistry registry(store);
@@ -48,6 +75,16 @@ TWebAddresses TWebAddresses::Load(TSettingsStore& store) {
     read("Site", addresses.Site);
     read("ListAddressHost", addresses.ListAddressHost);
     read("ListProvider", addresses.ListProvider);
+    const auto readSeconds = [&](const char* name, double& target) {
+        try {
+            if (const double seconds = SecondsOf(registry.ReadString(name)); seconds > 0)
+                target = seconds;
+        } catch (const ENorvaleError&) {
+            // a value of another type keeps the default
+        }
+    };
+    readSeconds("StallSeconds", addresses.StallSeconds);
+    readSeconds("UpdateSeconds", addresses.UpdateSeconds);
     return addresses;
 }
 

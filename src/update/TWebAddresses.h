@@ -9,7 +9,8 @@ namespace norvale {
 
 // The three web hosts the program talks to, from the settings store's sub-key
 // Software\Norvale\Web (values "Site", "ListAddressHost", "ListProvider"), each
-// falling back to a built-in default. Never values of Software\Norvale itself: the
+// falling back to a built-in default, and how long the update may wait for them
+// ("StallSeconds", "UpdateSeconds"). Never values of Software\Norvale itself: the
 // extension check marks are read there by position.
 struct TWebAddresses {
     static constexpr const char* kKey = "Software\\Norvale\\Web";
@@ -20,9 +21,14 @@ struct TWebAddresses {
     std::string Site = kDefaultSite;                        // the maker's web site
     std::string ListAddressHost = kDefaultListAddressHost;  // the second host with url.txt
     std::string ListProvider = kDefaultListProvider;        // the list provider's site
+    // A request that receives no byte for this long is given up.
+    double StallSeconds = 60;
+    // The whole update, downloads and import, ends within this time.
+    double UpdateSeconds = 2 * 60 * 60;
 
-    // Reads the store; a value that is missing, not text or not an http(s) address
-    // keeps its default.
+    // Reads the store; an address that is missing, not text or not an http(s) address,
+    // and a time that is not text holding a positive number of seconds, keep their
+    // defaults.
     static TWebAddresses Load(TSettingsStore& store);
 
     std::string ListAddressTextUrl() const { return ListAddressHost + "/norvale/url.txt"; }
@@ -40,5 +46,9 @@ struct TWebAddresses {
 
 // True for an http:// or https:// address (scheme compared ignoring case) with a host.
 bool IsWebAddress(std::string_view address);
+
+// The positive number of seconds text gives ("90", "0.5", blanks around allowed), or 0
+// when it gives none.
+double SecondsOf(std::string_view text);
 
 }  // namespace norvale

@@ -55,4 +55,17 @@ inline std::string_view TrimBlanks(std::string_view text) {
     return text.substr(begin, end - begin);
 }
 
+// A text that came from outside (a server's reason phrase, an address it gave) made
+// safe to show: every control byte (below 0x20, and 0x7f) becomes '?', so the text
+// cannot move a terminal's cursor, change its colours or hide what follows it.
+inline std::string PrintableText(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f)
+            c = '?';
+    }
+    return out;
+}
+
 }  // namespace norvale

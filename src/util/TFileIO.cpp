@@ -8,22 +8,14 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <random>
 
 #include "util/ENorvaleError.h"
+#include "util/TTempFiles.h"
 
 namespace norvale {
 
 namespace {
 constexpr std::size_t kBufferSize = 1 << 16;
-
-std::string RandomSuffix() {
-    static std::mt19937_64 generator{std::random_device{}()};
-    static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    std::string s(8, 'x');
-    for (char& c : s) c = digits[generator() % 36];
-    return s;
-}
 
 std::string FolderOf(const std::string& path) {
     const auto slash = path.find_last_of('/');
@@ -48,12 +40,7 @@ std::string CannotOpenFileMessage(const std::string& path, int errorNumber) {
 }
 
 TAtomicFileWriter::TAtomicFileWriter(std::string path, unsigned mode) : path_(std::move(path)) {
-    const auto slash = path_.find_last_of('/');
-    const std::string name = slash == std::string::npos ? path_ : path_.substr(slash + 1);
-    const std::string folder =
-        slash == std::string::npos ? std::string() : path_.substr(0, slash + 1);
-    tempPath_ = folder + "." + name + ".tmp-" + RandomSuffix();
-    fd_ = ::open(tempPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    fd_ = CreateTempFile(path_, mode, tempPath_);
     if (fd_ < 0) {
         // The name may belong to another writer's temporary file: never remove it.
         const int e = errno;
@@ -119,14 +106,13 @@ void TAtomicFileWriter::Commit() {
     FlushBuffer();
     if (::fsync(fd_) != 0)
         Fail(errno);
-    if (::close(fd_) != 0) {
-        fd_ = -1;
-        Fail(errno);
-    }
-    fd_ = -1;
+    // Renamed while still open and locked: a cleanup must not take the finished file for
+    // the leftover of a dead writer. After a good fsync, closing cannot lose data.
     if (::rename(tempPath_.c_str(), path_.c_str()) != 0)
         Fail(errno);
     committed_ = true;
+    ::close(fd_);
+    fd_ = -1;
     // Make the rename itself durable.
     const int dir = ::open(FolderOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {

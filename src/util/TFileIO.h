@@ -14,9 +14,9 @@ std::string CannotOpenFileMessage(const std::string& path, int errorNumber);
 std::string SystemErrorText(int errorNumber);
 
 // Writes a file so that readers see either the old or the new content, never a mix:
-// the data goes to a temporary file in the same folder, is flushed and synced, then
-// renamed over the target. Until Commit() nothing visible changes; a writer that is
-// destroyed without Commit() removes its temporary file.
+// the data goes to a temporary file in the same folder (named and locked as
+// TTempFiles.h says), is flushed and synced, then renamed over the target. Until Commit() nothing
+// visible changes; a writer that is destroyed without Commit() removes its temporary file.
 class TAtomicFileWriter {
 public:
     explicit TAtomicFileWriter(std::string path, unsigned mode = 0644);

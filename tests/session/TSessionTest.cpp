@@ -2,6 +2,8 @@
 // disk, and that a failing step leaves both as they were.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "rules/TRuleListFile.h"
 #include "session/TSession.h"
 #include "support/TTempDir.h"
+#include "update/TImportCommit.h"
 #include "util/ENorvaleError.h"
 
 namespace norvale {
@@ -181,6 +184,36 @@ TEST_F(SessionTest, ExportsTheListItIsAskedFor) {
     EXPECT_EQ(session->ExportText(kTabFull, {.Columns = {kNameColumn}, .Delimiter = ','}),
               "alpha.com\r\nbeta.com\r\n");
     EXPECT_EQ(session->ExportText(kTabMatch, {}), "");
+}
+
+TEST_F(SessionTest, LoadingTheListsSettlesAKilledCommitAndRemovesOnlyOurLeftovers) {
+    auto before = WithFullList({"old"});
+    {
+        // A commit killed after its first rename: the new full list beside the old
+        // match list, until the next load completes it.
+        dir.Write("new.txt", "new1.com,1\r\nnew2.com,1\r\n");
+        before->InsertRule(KeywordRule("new"));
+        TImportResult built = before->ImportListFile(dir.File("new.txt"));
+        CommitListFiles(before->Folder(), built.full, built.match,
+                        [](TCommitStep step) { return step != TCommitStep::FullListPlaced; });
+    }
+    before.reset();
+    dir.Write("data/.rules.dat.norvale-tmp-abcd1234", "half");
+    dir.Write("data/sets/.x.set.norvale-tmp-abcd1234", "half");
+    dir.Write("data/rules.dat.norvale-tmp-abcd1234", "the user's");
+    dir.Write("data/sets/.x.set.tmp-abcd1234", "the user's");
+
+    TSession session(Paths());
+    EXPECT_TRUE(session.LoadDomainLists().empty());
+    EXPECT_EQ(Names(session.kbmMemTable1()), (std::vector<std::string>{"new1", "new2"}));
+    EXPECT_EQ(Names(session.kbmMain()), (std::vector<std::string>{"new1", "new2"}));
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir.File("data")))
+        left.push_back(e.path().string().substr(dir.File("data/").size()));
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"dlist.dat", "mlist.dat", "rules.dat",
+                                              "rules.dat.norvale-tmp-abcd1234", "sets",
+                                              "sets/.x.set.tmp-abcd1234"}));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "domains/TDomainListFile.h"
@@ -119,6 +121,104 @@ TEST_F(ImportCommit, MatchListFailingAfterTheFullListWasPlacedRestoresIt) {
     EXPECT_FALSE(dir.Exists(".dlist.dat.previous"));
     EXPECT_FALSE(dir.Exists(".dlist.dat.import"));
     EXPECT_FALSE(dir.Exists(".mlist.dat.import"));
+}
+
+// Which pair of list files a folder holds, by what each file's first record says.
+enum class TPair { Old, New, Mixed };
+
+TPair PairIn(const TTempDir& dir) {
+    TDomainTable full, match;
+    TDomainListFile::Load(full, dir.File("dlist.dat"));
+    TDomainListFile::Load(match, dir.File("mlist.dat"));
+    const std::string f(full.TextOf(0, TDomainField::Domain));
+    const std::string m(match.TextOf(0, TDomainField::Domain));
+    if (f == "old1" && m == "old1" && full.TotalRecordCount() == 3)
+        return TPair::Old;
+    if (f == "new0" && m == "m0" && full.TotalRecordCount() == 4)
+        return TPair::New;
+    return TPair::Mixed;
+}
+
+constexpr TCommitStep kCommitSteps[] = {TCommitStep::NewFilesWritten, TCommitStep::OldFullKept,
+                                        TCommitStep::Recorded,        TCommitStep::FullListPlaced,
+                                        TCommitStep::MatchListPlaced, TCommitStep::RecordRemoved};
+
+// A probe that kills the commit at one step and fails it once at another (either
+// optional).
+TCommitProbe Probe(std::optional<TCommitStep> kill, std::optional<TCommitStep> failAt = {}) {
+    auto failed = std::make_shared<bool>(false);
+    return [=](TCommitStep step) {
+        if (failAt && step == *failAt && !*failed) {
+            *failed = true;
+            throw EFileError("failed on purpose");
+        }
+        return !kill || step != *kill;
+    };
+}
+
+TEST_F(ImportCommit, AKillAtAnyStepLeavesOnePairOnceTheNextLoadHasSettledIt) {
+    for (const TCommitStep kill : kCommitSteps) {
+        SCOPED_TRACE(static_cast<int>(kill));
+        TImportResult r = NewLists(4, 2);
+        CommitListFiles(lists.Folder(), r.full, r.match, Probe(kill));
+        RecoverListCommit(lists.Folder());
+        // Until the record is written the commit has not happened; from then on it has.
+        EXPECT_EQ(PairIn(dir), kill < TCommitStep::Recorded ? TPair::Old : TPair::New);
+        ExpectNoSideFiles();
+        SetUp();
+    }
+}
+
+TEST_F(ImportCommit, AFailureAtAnyStepLeavesOnePairAndNoSideFiles) {
+    for (const TCommitStep fail : kCommitSteps) {
+        SCOPED_TRACE(static_cast<int>(fail));
+        TImportResult r = NewLists(4, 2);
+        EXPECT_THROW(CommitListFiles(lists.Folder(), r.full, r.match, Probe({}, fail)), EFileError);
+        // Undone while the new match list is still aside; past that only completing is
+        // left.
+        EXPECT_EQ(PairIn(dir), fail < TCommitStep::MatchListPlaced ? TPair::Old : TPair::New);
+        ExpectNoSideFiles();
+        SetUp();
+    }
+}
+
+TEST_F(ImportCommit, AKillWhileAFailedCommitIsUndoneStillLeavesOnePair) {
+    const std::pair<TCommitStep, TPair> cases[] = {
+        {TCommitStep::FullListTakenBack, TPair::New},  // still recorded: completed
+        {TCommitStep::OldFullListRestored, TPair::New},
+        {TCommitStep::RecordDropped, TPair::Old},  // no record: the side files go
+    };
+    for (const auto& [kill, expected] : cases) {
+        SCOPED_TRACE(static_cast<int>(kill));
+        TImportResult r = NewLists(4, 2);
+        EXPECT_THROW(CommitListFiles(lists.Folder(), r.full, r.match,
+                                     Probe(kill, TCommitStep::FullListPlaced)),
+                     EFileError);
+        RecoverListCommit(lists.Folder());
+        EXPECT_EQ(PairIn(dir), expected);
+        ExpectNoSideFiles();
+        SetUp();
+    }
+}
+
+TEST_F(ImportCommit, RecordedCommitThatCannotBeCompletedIsUndoneAtTheNextLoad) {
+    TImportResult r = NewLists(4, 2);
+    CommitListFiles(lists.Folder(), r.full, r.match, Probe(TCommitStep::FullListPlaced));
+    std::filesystem::remove(dir.File("mlist.dat"));
+    std::filesystem::create_directories(dir.File("mlist.dat/x"));
+    RecoverListCommit(lists.Folder());
+    EXPECT_EQ(dir.Read("dlist.dat"), fullBefore);
+    std::filesystem::remove_all(dir.File("mlist.dat"));
+    ExpectNoSideFiles();
+}
+
+TEST_F(ImportCommit, NextCommitSettlesAnUnfinishedOneFirst) {
+    TImportResult r = NewLists(7, 7);
+    CommitListFiles(lists.Folder(), r.full, r.match, Probe(TCommitStep::FullListPlaced));
+    TImportResult next = NewLists(4, 2);
+    CommitListFiles(lists.Folder(), next.full, next.match);
+    EXPECT_EQ(PairIn(dir), TPair::New);
+    ExpectNoSideFiles();
 }
 
 TEST(ImportCommitFirstRun, NoPreviousFilesAndAFailureLeavesNoFullList) {

@@ -1,19 +1,49 @@
 #include "update/qt/TUpdateRun.h"
 
-#include <cstdio>
+#include <QDeadlineTimer>
+#include <charconv>
+#include <cmath>
+#include <limits>
 
 #include "update/TListArchive.h"
 #include "update/TResources.h"
 #include "update/qt/TDownloader.h"
-#include "util/TFileIO.h"
+#include "util/TAscii.h"
+#include "util/TSplStr.h"
+#include "util/TTempFiles.h"
 
 namespace norvale {
 
-std::string_view TrimBlanks(std::string_view text) {
-    const auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
-    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-    return text;
+namespace {
+// Milliseconds of a number of seconds, kept within what the timers can hold; the
+// longest stands for no limit at all.
+qint64 Milliseconds(double seconds) {
+    constexpr double kLongest = 1e15;
+    const double ms = std::ceil(seconds * 1000);
+    return ms >= kLongest ? -1 : static_cast<qint64>(ms);
+}
+
+// The run's limits on the downloader for as long as the run lasts.
+class TLimitsScope {
+public:
+    TLimitsScope(TDownloader& http, TDownloadLimits limits) : http_(http), saved_(http.Limits()) {
+        http_.SetLimits(std::move(limits));
+    }
+    ~TLimitsScope() { http_.SetLimits(std::move(saved_)); }
+    TLimitsScope(const TLimitsScope&) = delete;
+    TLimitsScope& operator=(const TLimitsScope&) = delete;
+
+private:
+    TDownloader& http_;
+    TDownloadLimits saved_;
+};
+}  // namespace
+
+std::string UpdateTooLongText(double seconds) {
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, seconds).ptr;
+    return "The update did not end within " + std::string(text, end) +
+           (seconds == 1 ? " second" : " seconds") + "; the lists were not changed.";
 }
 
 std::string ListAddressFrom(std::string_view listAddressText, const TWebAddresses& addresses) {
@@ -23,8 +53,8 @@ std::string ListAddressFrom(std::string_view listAddressText, const TWebAddresse
     // Untrimmed, a line break would go into the request and the download fail.
     const std::string address(trimmed);
     if (!IsWebAddress(address))
-        throw EDownloadError("The list address \"" + address + "\" given by \"" +
-                             addresses.ListAddressTextUrl() +
+        throw EDownloadError("The list address \"" + PrintableText(address) + "\" given by \"" +
+                             PrintableText(addresses.ListAddressTextUrl()) +
                              "\" is not an http:// or https:// address.");
     return address;
 }
@@ -46,6 +76,18 @@ TImportResult RunUpdate(TDownloader& http, const TDataFolder& folder, TSettingsS
     };
     TImportResult stopped;
     stopped.cancelled = true;
+
+    TDownloadLimits limits;
+    limits.stallMs = Milliseconds(addresses.StallSeconds);
+    if (limits.stallMs < 0)
+        limits.stallMs = std::numeric_limits<qint64>::max();
+    const qint64 updateMs = Milliseconds(addresses.UpdateSeconds);
+    limits.deadline =
+        updateMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(updateMs);
+    limits.deadlineMessage = UpdateTooLongText(addresses.UpdateSeconds);
+    const QDeadlineTimer deadline = limits.deadline;
+    const std::string tooLong = limits.deadlineMessage;
+    const TLimitsScope limitsScope(http, std::move(limits));
 
     status("Checking for connection...");
     quiet(true);
@@ -77,29 +119,28 @@ TImportResult RunUpdate(TDownloader& http, const TDataFolder& folder, TSettingsS
         return stopped;
     }
 
-    TDownloader::TResult zip = http.Get(listAddress, kMaxListZipBytes, "list archive");
+    // Written as it arrives; removed on every way out, the error ones included.
+    TTempFile archive(folder.DataFolder(), kDownloadedArchiveName);
+    const TDownloader::TResult zip =
+        http.GetToFile(listAddress, kMaxListZipBytes, "list archive", archive);
     if (zip.cancelled || cancelled())
         return stopped;
 
     status("Loading...");
-    const std::string archivePath = folder.FilePath(kDownloadedArchiveName);
-    WriteFileAtomically(archivePath, std::string_view(zip.body.constData(),
-                                                      static_cast<std::size_t>(zip.body.size())));
-    zip.body = QByteArray();  // the import needs the memory more
-    if (cancelled())
-        return stopped;
-
-    TListImporter importer(hooks.matcher, hooks.progress, hooks.cancel);
+    // The whole run has its time, the import included.
+    const TImportProgress progress = [&](std::size_t lineIndex) {
+        if (deadline.hasExpired())
+            throw EDownloadError(tooLong);
+        if (hooks.progress)
+            hooks.progress(lineIndex);
+    };
+    TListImporter importer(hooks.matcher, progress, hooks.cancel);
     try {
-        ReadListMember(archivePath, importer);
-    } catch (const EListArchiveError&) {
-        throw;  // a damaged archive stays, as it arrived
-    } catch (...) {
-        // A rule failed while the archive was read: the archive has no further use.
-        std::remove(archivePath.c_str());
-        throw;
+        ReadListMember(archive.Path(), importer);
+    } catch (const EListArchiveError& e) {
+        // The temporary name means nothing to the user; the archive keeps its usual one.
+        throw EListArchiveError(TSplStr::ReplaceAll(e.what(), archive.Path(), archive.ShownPath()));
     }
-    DeleteFileOrThrow(archivePath);
     TImportResult result = importer.Finish();
     processEvents();
     return result;

@@ -18,7 +18,8 @@ class TDownloader;
 constexpr qint64 kMaxListAddressBytes = qint64(4) << 10;
 constexpr qint64 kMaxResourcesBytes = qint64(256) << 10;
 constexpr qint64 kMaxListZipBytes = qint64(512) << 20;
-// The downloaded archive's name in the data folder while its member is read.
+// The name messages give the downloaded archive; on disk it is a temporary file of
+// ours beside that name, which goes on every way out of the run.
 constexpr const char* kDownloadedArchiveName = "_domains.zip";
 
 // What the update run tells and asks of whoever shows it (the update dialog or
@@ -33,19 +34,22 @@ struct TUpdateHooks {
     const bool* cancel = nullptr;  // the Cancel flag, read at each check and per line
 };
 
-// Blanks and control characters off both ends.
-std::string_view TrimBlanks(std::string_view text);
-
 // The download and import of one update: the list address, the resources text (stored
-// when not blank), the zipped list into memory, saved to the data folder, its member
-// read and the archive deleted, then the import. Returns the new lists, built aside;
-// the caller replaces its lists with them (result.cancelled: it must not). Errors are
-// raised with their message; the stored lists are never touched here.
+// when not blank), the zipped list written to a temporary file in the data folder as
+// it arrives, its member read, then the import; the archive's file goes whatever
+// happens. Every request gives up on a server that stops sending for
+// addresses.StallSeconds, and the whole run on reaching addresses.UpdateSeconds.
+// Returns the new lists, built aside; the caller replaces its lists with them
+// (result.cancelled: it must not). Errors are raised with their message; the stored
+// lists are never touched here.
 TImportResult RunUpdate(TDownloader& http, const TDataFolder& folder, TSettingsStore& store,
                         const TWebAddresses& addresses, const TUpdateHooks& hooks);
 
 // The list address that the list-address text gives: the default list address when the
 // text is blank, else the text trimmed; refused unless it is an http(s) address.
 std::string ListAddressFrom(std::string_view listAddressText, const TWebAddresses& addresses);
+
+// "The update did not end within N seconds; the lists were not changed."
+std::string UpdateTooLongText(double seconds);
 
 }  // namespace norvale

@@ -215,6 +215,7 @@ void TfrmUpdateB::Run() {
 }
 
 void TfrmUpdateB::RunDownload(TImportResult& result) {
+    session_.CleanDataFolder();
     TUpdateHooks hooks;
     hooks.status = [this](const std::string& text) {
         Label1->setText(ToQ(text));

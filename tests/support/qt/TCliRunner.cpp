@@ -34,9 +34,20 @@ TCliRun RunCli(const std::vector<std::string>& args, const TCliRunOptions& optio
         return {};
     process.write(options.input.data(), static_cast<qint64>(options.input.size()));
     process.closeWriteChannel();
+    TCliRun run;
+    QTimer killer;
+    killer.setSingleShot(true);
+    QObject::connect(&killer, &QTimer::timeout, &process, [&] {
+        if (process.state() == QProcess::NotRunning)
+            return;
+        run.killed = true;
+        process.kill();  // SIGKILL: no handler runs, nothing is tidied up
+    });
+    if (options.killAfterMs >= 0)
+        killer.start(options.killAfterMs);
     if (process.state() != QProcess::NotRunning)
         loop.exec();
-    TCliRun run;
+    killer.stop();
     if (process.state() != QProcess::NotRunning) {
         process.kill();
         process.waitForFinished();

@@ -8,7 +8,8 @@ namespace norvale::test {
 
 // What one run of norvale-cli gave.
 struct TCliRun {
-    int exitCode = -1;  // -1: it did not start, did not end in time or crashed
+    int exitCode = -1;    // -1: it did not start, did not end in time, crashed or was killed
+    bool killed = false;  // killAfterMs came first
     std::string out;
     std::string err;
 };
@@ -17,6 +18,7 @@ struct TCliRunOptions {
     std::string dataDir;  // when set, "--data-dir DIR" goes first
     std::string input;    // written to the program's standard input
     std::vector<std::pair<std::string, std::string>> environment;  // set for the child only
+    int killAfterMs = -1;  // when set, SIGKILL after this long unless it ended first
 
     static TCliRunOptions InDataDir(std::string dir) {
         TCliRunOptions options;

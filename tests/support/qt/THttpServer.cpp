@@ -1,7 +1,10 @@
 #include "THttpServer.h"
 
+#include <sys/socket.h>
+
 #include <QHostAddress>
 #include <QTcpSocket>
+#include <QTimer>
 #include <stdexcept>
 
 namespace norvale::test {
@@ -63,22 +66,77 @@ void THttpServer::Serve(QTcpSocket* socket) {
     const auto found = routes_.constFind(path);
     const TRoute route =
         found != routes_.constEnd() ? *found : TRoute{404, "not here", {}, -1, true};
-    QByteArray response =
-        "HTTP/1.1 " + QByteArray::number(route.status) + " " + Reason(route.status) + "\r\n";
+    if (route.tail == TTail::Silent) {
+        emit Stalled(path);
+        return;
+    }
+    const bool endless = route.tail == TTail::Endless || route.tail == TTail::EndlessChunked;
+    QByteArray response = "HTTP/1.1 " + QByteArray::number(route.status) + " " +
+                          (route.reason.isEmpty() ? Reason(route.status) : route.reason) + "\r\n";
     response += "Connection: close\r\nContent-Type: application/octet-stream\r\n";
     if (!route.location.isEmpty())
         response += "Location: " + route.location + "\r\n";
-    if (route.announceLength)
+    if (route.tail == TTail::EndlessChunked)
+        response += "Transfer-Encoding: chunked\r\n";
+    else if (route.announceLength && !endless)
         response += "Content-Length: " + QByteArray::number(route.body.size()) + "\r\n";
     response += "\r\n";
-    if (route.stallAfter >= 0) {
-        socket->write(response + route.body.left(route.stallAfter));
+    if (endless) {
+        const QByteArray body = route.body.isEmpty() ? QByteArray(1 << 16, 'x') : route.body;
+        const QByteArray piece = route.tail == TTail::EndlessChunked
+                                     ? QByteArray::number(body.size(), 16) + "\r\n" + body + "\r\n"
+                                     : body;
+        socket->write(response);
+        connect(socket, &QTcpSocket::bytesWritten, this,
+                [this, socket, piece] { SendEndless(socket, piece); });
+        SendEndless(socket, piece);
+        return;
+    }
+    if (route.trickleMs > 0) {
+        socket->write(response);
+        Trickle(socket, route.body, route.trickleMs);
+        return;
+    }
+    const QByteArray sent = route.stallAfter >= 0 ? route.body.left(route.stallAfter) : route.body;
+    socket->write(response + sent);
+    if (route.tail == TTail::Reset) {
+        socket->flush();
+        // A zero linger time makes the close a reset instead of an orderly end.
+        const linger reset{1, 0};
+        ::setsockopt(static_cast<int>(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &reset,
+                     sizeof reset);
+        socket->abort();
+        return;
+    }
+    if (route.stallAfter >= 0 && route.tail != TTail::Cut) {
         socket->flush();
         emit Stalled(path);
         return;
     }
-    socket->write(response + route.body);
     socket->disconnectFromHost();
+}
+
+void THttpServer::Trickle(QTcpSocket* socket, QByteArray rest, int intervalMs) {
+    if (socket->state() != QAbstractSocket::ConnectedState)
+        return;
+    if (rest.isEmpty()) {
+        socket->disconnectFromHost();
+        return;
+    }
+    socket->write(rest.left(100));
+    rest.remove(0, 100);
+    // Guarded by the socket: a client that went away ends the trickle.
+    QTimer::singleShot(intervalMs, socket,
+                       [this, socket, rest, intervalMs] { Trickle(socket, rest, intervalMs); });
+}
+
+void THttpServer::SendEndless(QTcpSocket* socket, const QByteArray& piece) {
+    // A little ahead of the client only, so the server's own memory stays small.
+    while (socket->state() == QAbstractSocket::ConnectedState &&
+           socket->bytesToWrite() < (qint64(1) << 20)) {
+        socket->write(piece);
+        endlessBytes += piece.size();
+    }
 }
 
 }  // namespace norvale::test

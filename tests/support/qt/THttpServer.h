@@ -13,18 +13,41 @@ class QTcpSocket;
 namespace norvale::test {
 
 // A small HTTP/1.1 server on 127.0.0.1 for download tests: each path answers with a
-// configured status, body and headers, a redirect, or a body that stalls after its
-// first bytes. Every response closes its connection. Runs in the test's event loop.
+// configured status, body and headers, a redirect, or a hostile end: a body that stalls
+// after its first bytes, no answer at all, a reset connection, an endless body (plain
+// or chunked). Every response closes its connection. Runs in the test's event loop.
 class THttpServer : public QObject {
     Q_OBJECT
 
 public:
+    // How an answer ends.
+    enum class TTail {
+        Close,           // the body (or its first stallAfter bytes, then a stall), then close
+        Silent,          // the request is read and nothing is ever sent
+        Reset,           // the body (or its first stallAfter bytes), then a TCP reset
+        Cut,             // the first stallAfter bytes of the body, then an orderly close
+        Endless,         // no length; the body, repeated without end
+        EndlessChunked,  // chunked; the body as one chunk, repeated without end
+    };
+
     struct TRoute {
+        explicit TRoute(int status = 200, QByteArray body = {}, QByteArray location = {},
+                        int stallAfter = -1, bool announceLength = true, TTail tail = TTail::Close)
+            : status(status),
+              body(std::move(body)),
+              location(std::move(location)),
+              stallAfter(stallAfter),
+              announceLength(announceLength),
+              tail(tail) {}
+
         int status = 200;
         QByteArray body;
         QByteArray location;  // sent as Location (for a redirect status)
         int stallAfter = -1;  // send this many body bytes, then nothing more
         bool announceLength = true;
+        TTail tail = TTail::Close;
+        QByteArray reason;  // the reason phrase; empty: the usual one for the status
+        int trickleMs = 0;  // when set, the body goes out 100 bytes at a time, this far apart
     };
 
     THttpServer();
@@ -42,6 +65,7 @@ public:
 
     QStringList requests;            // paths, in order
     QList<QByteArray> requestHeads;  // the request lines and headers, in order
+    qint64 endlessBytes = 0;         // bytes that endless answers have sent
 
 signals:
     // A stalled route has sent its first bytes and waits.
@@ -49,6 +73,8 @@ signals:
 
 private:
     void Serve(QTcpSocket* socket);
+    void SendEndless(QTcpSocket* socket, const QByteArray& piece);
+    void Trickle(QTcpSocket* socket, QByteArray rest, int intervalMs);
 
     QHash<QString, TRoute> routes_;
     QHash<QTcpSocket*, QByteArray> pending_;

@@ -2,6 +2,9 @@
 // HTTP server, which answers from this test's event loop while the program waits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "domains/TDataFolder.h"
 #include "domains/TDomainListFile.h"
 #include "rules/TRuleCells.h"
@@ -108,6 +111,118 @@ TEST_F(UpdateCli, UpdateDownloadsImportsAndStoresTheResources) {
         run.err.substr(run.err.find("Cannot download")),
         "Cannot download \"" + FromQ(server.Url("/list.zip")) + "\": 500 Internal Server Error.\n");
     EXPECT_EQ(SavedCount("dlist.dat"), 3u);
+}
+
+// The update against a server of this test that misbehaves, with short times.
+class UpdateCliHostile : public UpdateCli {
+protected:
+    void SetUp() override {
+        UpdateCli::SetUp();
+        Set("StallSeconds", "0.5");
+        for (const char* name : {"Site", "ListAddressHost", "ListProvider"})
+            Set(name, FromQ(server.Url()));
+        server.Route("/norvale/url.txt", (server.Url("/list.zip") + "\n").toLatin1());
+        server.Route("/files/resource.dat", QByteArray());
+        server.Route("/list.zip", ListZip());
+        const TRun first = Cli({"update"});
+        ASSERT_EQ(first.exitCode, 0) << first.err;
+        fullBefore = home.Dir().Read("data/Norvale/dlist.dat");
+        matchBefore = home.Dir().Read("data/Norvale/mlist.dat");
+    }
+
+    void Set(const char* name, const std::string& value) {
+        TSettingsStore(home.SettingsFile())
+            .SetValue(TWebAddresses::kKey, name, TRegDataType::String, value);
+    }
+
+    static QByteArray ListZip() {
+        return QByteArray::fromStdString(TZipBuilder().Add(kListMemberName, kList).Bytes());
+    }
+
+    // The run failed with message as its last line, and changed nothing.
+    void ExpectFailure(const TRun& run, const std::string& message) {
+        EXPECT_EQ(run.exitCode, 3);
+        EXPECT_EQ(run.out, "");
+        ASSERT_GE(run.err.size(), message.size() + 1) << run.err;
+        EXPECT_EQ(run.err.substr(run.err.size() - message.size() - 1), message + "\n") << run.err;
+        EXPECT_EQ(home.Dir().Read("data/Norvale/dlist.dat"), fullBefore);
+        EXPECT_EQ(home.Dir().Read("data/Norvale/mlist.dat"), matchBefore);
+        ExpectOnlyTheUsersFiles();
+    }
+
+    void ExpectOnlyTheUsersFiles() {
+        for (const auto& entry : std::filesystem::directory_iterator(home.DataFolder())) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_TRUE(name == "dlist.dat" || name == "mlist.dat" || name == "rules.dat" ||
+                        name == "norvale.lock")
+                << name;
+        }
+    }
+
+    THttpServer server;
+    std::string fullBefore, matchBefore;
+};
+
+TEST_F(UpdateCliHostile, AServerThatStopsSendingEndsTheUpdateAtAnyStep) {
+    using TTail = THttpServer::TTail;
+    const QByteArray address = (server.Url("/list.zip") + "\n").toLatin1();
+    const struct TCase {
+        const char* name;
+        const char* path;
+        THttpServer::TRoute route;
+    } cases[] = {
+        {"list address, no answer", "/norvale/url.txt",
+         THttpServer::TRoute(200, address, {}, -1, true, TTail::Silent)},
+        {"list address, after the headers", "/norvale/url.txt",
+         THttpServer::TRoute(200, address, {}, 0)},
+        {"list address, in the text", "/norvale/url.txt",
+         THttpServer::TRoute(200, address, {}, 10)},
+        {"list, after the headers", "/list.zip", THttpServer::TRoute(200, ListZip(), {}, 0)},
+        {"list, in the body", "/list.zip", THttpServer::TRoute(200, ListZip(), {}, 60)},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.Route(c.path, c.route);
+        ExpectFailure(Cli({"update"}),
+                      "The server at \"" + FromQ(server.Url(c.path)) + "\" stopped answering.");
+        server.Route("/norvale/url.txt", address);
+        server.Route("/list.zip", ListZip());
+    }
+}
+
+TEST_F(UpdateCliHostile, TheWholeUpdateEndsAtItsTime) {
+    Set("StallSeconds", "60");
+    Set("UpdateSeconds", "1");
+    server.Route("/list.zip", THttpServer::TRoute(200, ListZip(), {}, 60));
+    ExpectFailure(Cli({"update"}),
+                  "The update did not end within 1 second; the lists were not changed.");
+}
+
+TEST_F(UpdateCliHostile, AnEndlessListStopsAtItsCapAndLeavesNoFileBehind) {
+    for (const auto tail : {THttpServer::TTail::Endless, THttpServer::TTail::EndlessChunked}) {
+        server.Route("/list.zip", THttpServer::TRoute(200, {}, {}, -1, false, tail));
+        ExpectFailure(Cli({"update"}), "The list archive at \"" + FromQ(server.Url("/list.zip")) +
+                                           "\" is larger than 512 MiB.");
+    }
+}
+
+TEST_F(UpdateCliHostile, LeftoversOfAKilledRunGoAtTheNextUpdate) {
+    // What a run killed while it wrote would leave; the user's look-alikes stay.
+    home.Dir().Write("data/Norvale/._domains.zip.norvale-tmp-abcd1234", "PK");
+    home.Dir().Write("data/Norvale/..dlist.dat.norvale-new.norvale-tmp-0000zzzz", "half");
+    home.Dir().Write("data/Norvale/.dlist.dat.norvale-new", "half");
+    home.Dir().Write("data/Norvale/_domains.zip", "the user's own");
+    home.Dir().Write("data/Norvale/sets/.a.set.norvale-tmp-abcd1234", "half");
+    home.Dir().Write("data/Norvale/sets/a.set.tmp-abcd1234", "the user's own");
+    const TRun run = Cli({"update"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home.DataFolder()))
+        left.push_back(entry.path().string().substr(home.DataFolder().size()));
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left,
+              (std::vector<std::string>{"_domains.zip", "dlist.dat", "mlist.dat", "norvale.lock",
+                                        "rules.dat", "sets", "sets/a.set.tmp-abcd1234"}));
 }
 
 }  // namespace

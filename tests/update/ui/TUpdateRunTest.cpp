@@ -10,6 +10,7 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
+#include <filesystem>
 #include <memory>
 
 #include "app/TUpdateController.h"
@@ -129,6 +130,15 @@ protected:
         EXPECT_FALSE(home.Dir().Exists("data/Norvale/_domains.zip"));
     }
 
+    // Nothing of a download or a save is left in the data folder.
+    void ExpectNoFileOfOurs() {
+        for (const auto& entry : std::filesystem::directory_iterator(home.DataFolder())) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_NE(name[0], '.') << name;
+            EXPECT_NE(name, "_domains.zip");
+        }
+    }
+
     // The group captions of a resources menu and the number of links in each.
     static std::vector<std::pair<QString, int>> Groups(QMenu* menu) {
         std::vector<std::pair<QString, int>> out;
@@ -224,6 +234,22 @@ TEST_F(UpdateRun, FailuresLeaveListsAndFilesAsTheyWere) {
         {"list address too long",
          [](THttpServer& s) { s.Route("/norvale/url.txt", QByteArray(5000, 'a')); },
          "The list address text at"},
+        {"damaged archive, which goes too",
+         [](THttpServer& s) {
+             std::string zip = TZipBuilder().Add(kListMemberName, kNewList).Bytes();
+             zip[zip.size() / 2] ^= 0x55;
+             s.Route("/Downloads/PoolDeletingDomainsList.zip", QByteArray::fromStdString(zip));
+         },
+         "\"" + home.DataFolder() + "_domains.zip\""},
+        // Last: the shortened time stays with the window's settings.
+        {"server stops answering",
+         [this](THttpServer& s) {
+             Window().Session().Store().SetValue(TWebAddresses::kKey, "StallSeconds",
+                                                 TRegDataType::String, "0.5");
+             s.Route("/Downloads/PoolDeletingDomainsList.zip",
+                     THttpServer::TRoute(200, QByteArray(100000, 'x'), {}, 500));
+         },
+         "The server at \"" + FromQ(zipUrl) + "\" stopped answering."},
     };
     Window();
     for (const TCase& c : cases) {
@@ -236,6 +262,7 @@ TEST_F(UpdateRun, FailuresLeaveListsAndFilesAsTheyWere) {
             << prompts->shown[0].toStdString();
         ExpectListsUnchanged();
         ExpectControlsBack();
+        ExpectNoFileOfOurs();
         SetUp();  // the routes and files afresh
     }
 }
@@ -263,6 +290,7 @@ TEST_F(UpdateRun, CancelDuringAStalledDownloadEndsAtOnceAndQuietly) {
     ExpectListsUnchanged();
     ExpectControlsBack();
     EXPECT_FALSE(home.Dir().Exists("data/Norvale/_domains.zip"));
+    ExpectNoFileOfOurs();
 }
 
 TEST_F(UpdateRun, FailingMatcherStillEndsWithTheFinalBlock) {
@@ -274,6 +302,7 @@ TEST_F(UpdateRun, FailingMatcherStillEndsWithTheFinalBlock) {
     ExpectControlsBack();
     // The rule failed while the archive was read: nothing is left of the download.
     EXPECT_FALSE(home.Dir().Exists("data/Norvale/_domains.zip"));
+    ExpectNoFileOfOurs();
 }
 
 TEST_F(UpdateRun, ImportListReadsATextFileAndCancelKeepsTheLists) {
