@@ -1,5 +1,6 @@
 #include "update/TWebAddresses.h"
 
+#include "util/ENorvaleError.h"
 #include "util/TAscii.h"
 #include "util/TRegistry.h"
 
@@ -29,6 +30,19 @@ bool IsWebAddress(std::string_view address) {
         return false;
     const char first = address[schemeLength];
     return first != '/' && first != '?' && first != '#' && first > ' ';
+}
+
+std::string ListAddressFrom(std::string_view listAddressText, const TWebAddresses& addresses) {
+    const std::string_view trimmed = TrimBlanks(listAddressText);
+    if (trimmed.empty())
+        return addresses.DefaultListUrl();
+    // Untrimmed, a line break would go into the request and the download fail.
+    const std::string address(trimmed);
+    if (!IsWebAddress(address))
+        throw ENorvaleError("The list address \"" + address + "\" given by \"" +
+                            addresses.ListAddressTextUrl() +
+                            "\" is not an http:// or https:// address.");
+    return address;
 }
 
 TWebAddresses TWebAddresses::Load(TSettingsStore& store) {

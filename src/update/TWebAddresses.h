@@ -41,4 +41,9 @@ struct TWebAddresses {
 // True for an http:// or https:// address (scheme compared ignoring case) with a host.
 bool IsWebAddress(std::string_view address);
 
+// The list address that the list-address text gives: the default list address when the
+// text is blank, else the text trimmed; anything but an http(s) address is refused
+// (ENorvaleError), so a downloaded text can never point the download at a local file.
+std::string ListAddressFrom(std::string_view listAddressText, const TWebAddresses& addresses);
+
 }  // namespace norvale

@@ -5,29 +5,10 @@
 #include "update/TListArchive.h"
 #include "update/TResources.h"
 #include "update/qt/TDownloader.h"
+#include "util/TAscii.h"
 #include "util/TFileIO.h"
 
 namespace norvale {
-
-std::string_view TrimBlanks(std::string_view text) {
-    const auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
-    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-    return text;
-}
-
-std::string ListAddressFrom(std::string_view listAddressText, const TWebAddresses& addresses) {
-    const std::string_view trimmed = TrimBlanks(listAddressText);
-    if (trimmed.empty())
-        return addresses.DefaultListUrl();
-    // Untrimmed, a line break would go into the request and the download fail.
-    const std::string address(trimmed);
-    if (!IsWebAddress(address))
-        throw EDownloadError("The list address \"" + address + "\" given by \"" +
-                             addresses.ListAddressTextUrl() +
-                             "\" is not an http:// or https:// address.");
-    return address;
-}
 
 TImportResult RunUpdate(TDownloader& http, const TDataFolder& folder, TSettingsStore& store,
                         const TWebAddresses& addresses, const TUpdateHooks& hooks) {

@@ -33,9 +33,6 @@ struct TUpdateHooks {
     const bool* cancel = nullptr;  // the Cancel flag, read at each check and per line
 };
 
-// Blanks and control characters off both ends.
-std::string_view TrimBlanks(std::string_view text);
-
 // The download and import of one update: the list address, the resources text (stored
 // when not blank), the zipped list into memory, saved to the data folder, its member
 // read and the archive deleted, then the import. Returns the new lists, built aside;
@@ -43,9 +40,5 @@ std::string_view TrimBlanks(std::string_view text);
 // raised with their message; the stored lists are never touched here.
 TImportResult RunUpdate(TDownloader& http, const TDataFolder& folder, TSettingsStore& store,
                         const TWebAddresses& addresses, const TUpdateHooks& hooks);
-
-// The list address that the list-address text gives: the default list address when the
-// text is blank, else the text trimmed; refused unless it is an http(s) address.
-std::string ListAddressFrom(std::string_view listAddressText, const TWebAddresses& addresses);
 
 }  // namespace norvale
