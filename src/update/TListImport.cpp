@@ -209,6 +209,12 @@ bool TListImporter::Take(std::string_view piece) {
             return false;
         partial_.clear();
     }
+    // Once a piece, not once a line: a piece adds at most a few MiB.
+    if (result_.full.RecordBytes() + result_.match.RecordBytes() + partial_.capacity() >
+        memoryLimit_)
+        throw EListTooLong(name_ + " holds more domains than fit in " +
+                           std::to_string(memoryLimit_ >> 20) +
+                           " MiB of memory; the list was not imported.");
     return true;
 }
 

@@ -25,8 +25,13 @@ using TImportProgress = std::function<void(std::size_t lineIndex)>;
 // of more would not fit in memory twice (the full list and the match list).
 constexpr std::size_t kMaxListLines = 30000000;
 
-// A list text past kMaxListLines: "... has more than 30 000 000 lines; the list was not
-// imported."
+// What the records of an import (the full list and the match list) and a line being
+// gathered may take together. With the program's own needs and the save that follows,
+// an import stays under 2 GiB whatever the text.
+constexpr std::size_t kMaxImportBytes = std::size_t(3) << 29;
+
+// A list text past kMaxListLines ("... has more than 30 000 000 lines; the list was not
+// imported.") or past kMaxImportBytes.
 class EListTooLong : public ENorvaleError {
 public:
     using ENorvaleError::ENorvaleError;
@@ -55,13 +60,15 @@ std::string LoadingText(std::size_t lineIndex);
 // counted). cancel is read before every line: once it is set the import stops, Take
 // answers false and the result says so (its tables are then incomplete and must not
 // replace anything). The matcher's errors travel on to whoever handed the piece over,
-// and so does EListTooLong at the line past kMaxListLines.
+// and so does EListTooLong at the line past kMaxListLines or a piece past the memory
+// limit (kMaxImportBytes unless set).
 class TListImporter : public ITextSink {
 public:
     explicit TListImporter(TImportMatcher matcher, TImportProgress progress = {},
                            const bool* cancel = nullptr);
     void Name(const std::string& what) override { name_ = what; }
     void Expect(std::uint64_t bytes) override;
+    void SetMemoryLimit(std::size_t bytes) { memoryLimit_ = bytes; }
     bool Take(std::string_view piece) override;
     // The lists built, once the last piece is in; the importer is spent afterwards.
     TImportResult Finish();
@@ -74,6 +81,7 @@ private:
     const bool* cancel_;
     TImportResult result_;
     std::string name_ = "The list";
+    std::size_t memoryLimit_ = kMaxImportBytes;
     std::string partial_;  // the start of a line that the end of a piece cut
     bool skipLf_ = false;  // a piece ended in CR: an LF that starts the next ends nothing
     bool ended_ = false;   // a NUL ended the text, or the import was cancelled
