@@ -9,6 +9,7 @@
 #include "util/ui/TPrompts.h"
 
 int main(int argc, char** argv) {
+    norvale::IgnoreFileSizeSignal();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Norvale"));
     QApplication::setApplicationDisplayName(QStringLiteral("Norvale"));

@@ -21,6 +21,7 @@ namespace norvale {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::IsEmpty;
 using namespace std::string_literals;
 
 std::map<std::string, std::string> Snapshot(const std::string& folder) {
@@ -29,6 +30,21 @@ std::map<std::string, std::string> Snapshot(const std::string& folder) {
         if (e.is_regular_file())
             files[e.path().string()] = ReadWholeFile(e.path().string());
     return files;
+}
+
+// The files that differ between two snapshots: a short answer when a test fails.
+std::vector<std::string> Changed(const std::map<std::string, std::string>& before,
+                                 const std::map<std::string, std::string>& after) {
+    std::vector<std::string> changed;
+    for (const auto& [name, bytes] : before) {
+        const auto it = after.find(name);
+        if (it == after.end() || it->second != bytes)
+            changed.push_back(name);
+    }
+    for (const auto& [name, bytes] : after)
+        if (!before.count(name))
+            changed.push_back(name);
+    return changed;
 }
 
 class HostileFilesCli : public ::testing::Test {
@@ -92,7 +108,8 @@ TEST_F(HostileFilesCli, ADamagedRuleListIsRefusedByEveryCommandThatNeedsIt) {
                 EXPECT_EQ(run.err, c.message + "\n");
                 EXPECT_EQ(run.out, "");
             }
-            EXPECT_EQ(Snapshot(home.Dir().Path()), before) << "something was written";
+            EXPECT_THAT(Changed(before, Snapshot(home.Dir().Path())), IsEmpty())
+                << "something was written";
         }
         WriteFileAtomically(path, good);
     }
@@ -123,7 +140,7 @@ TEST_F(HostileFilesCli, ADamagedSettingsFileIsReportedByEveryCommandAndUpdateRef
                               "settings file \"" +
                               home.SettingsFile() + "\" cannot be read.\n");
     EXPECT_EQ(update.out, "");
-    EXPECT_EQ(Snapshot(home.Dir().Path()), before);
+    EXPECT_THAT(Changed(before, Snapshot(home.Dir().Path())), IsEmpty());
 }
 
 TEST_F(HostileFilesCli, AListOfTooManyLinesIsNotImported) {
@@ -133,7 +150,21 @@ TEST_F(HostileFilesCli, AListOfTooManyLinesIsNotImported) {
     EXPECT_EQ(run.exitCode, 3);
     EXPECT_EQ(run.err, "The file \"" + files.File("long.txt") +
                            "\" has more than 30 000 000 lines; the list was not imported.\n");
-    EXPECT_EQ(Snapshot(home.DataFolder()), before);
+    EXPECT_THAT(Changed(before, Snapshot(home.DataFolder())), IsEmpty());
+}
+
+TEST_F(HostileFilesCli, AWritePastTheFileSizeLimitFailsWithItsMessage) {
+    std::string text;
+    for (int i = 0; i < 3000; ++i) text += "name" + std::to_string(i) + ".com,1/1/2027\r\n";
+    files.Write("big.txt", text);
+    const auto before = Snapshot(home.DataFolder());
+    test::TCliRunOptions options = test::TCliRunOptions::InDataDir(home.DataFolder());
+    options.fileSizeLimit = 8192;
+    const test::TCliRun run = test::RunCli({"import", files.File("big.txt")}, options);
+    EXPECT_EQ(run.exitCode, 3) << "ended by the signal instead";
+    EXPECT_EQ(run.err,
+              "Cannot create file \"" + home.DataFolder() + "dlist.dat\". File too large\n");
+    EXPECT_THAT(Changed(before, Snapshot(home.DataFolder())), IsEmpty());
 }
 
 }  // namespace

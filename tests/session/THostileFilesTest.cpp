@@ -29,6 +29,7 @@ namespace {
 using test::TTempDir;
 using test::TZipBuilder;
 using ::testing::HasSubstr;
+using ::testing::IsEmpty;
 using namespace std::string_literals;
 
 // Every file below folder with its bytes.
@@ -40,6 +41,21 @@ std::map<std::string, std::string> Snapshot(const TTempDir& dir) {
             files[name] = dir.Read(name);
         }
     return files;
+}
+
+// The files that differ between two snapshots: a short answer when a test fails.
+std::vector<std::string> Changed(const std::map<std::string, std::string>& before,
+                                 const std::map<std::string, std::string>& after) {
+    std::vector<std::string> changed;
+    for (const auto& [name, bytes] : before) {
+        const auto it = after.find(name);
+        if (it == after.end() || it->second != bytes)
+            changed.push_back(name);
+    }
+    for (const auto& [name, bytes] : after)
+        if (!before.count(name))
+            changed.push_back(name);
+    return changed;
 }
 
 class HostileFiles : public ::testing::Test {
@@ -76,7 +92,7 @@ protected:
         } catch (const ENorvaleError& e) {
             message(e.what());
         }
-        EXPECT_EQ(Snapshot(dir), before) << "a file changed";
+        EXPECT_THAT(Changed(before, Snapshot(dir)), IsEmpty()) << "a file changed";
     }
 
     TTempDir dir;
@@ -236,7 +252,7 @@ TEST_F(HostileFiles, DamagedSettingsAreReportedLeftAsTheyAreAndNeverWrittenOver)
         } catch (const EFileError& e) {
             EXPECT_THAT(e.what(), HasSubstr("\"" + file + "\""));
         }
-        EXPECT_EQ(Snapshot(dir), before);
+        EXPECT_THAT(Changed(before, Snapshot(dir)), IsEmpty());
     }
 }
 

@@ -17,6 +17,9 @@ struct TCliRunOptions {
     std::string dataDir;  // when set, "--data-dir DIR" goes first
     std::string input;    // written to the program's standard input
     std::vector<std::pair<std::string, std::string>> environment;  // set for the child only
+    // When set, the child runs under this file-size limit in bytes (as "ulimit -f" sets
+    // it), with the system's default answer to a write past it: the end of the process.
+    unsigned long fileSizeLimit = 0;
 
     static TCliRunOptions InDataDir(std::string dir) {
         TCliRunOptions options;
