@@ -15,6 +15,9 @@ namespace norvale {
 
 namespace {
 constexpr const char* kRulesFile = "rules.dat";
+// The archive an update downloads (named in update/qt/TUpdateRun.h, which the core
+// cannot see).
+constexpr const char* kDownloadedArchiveFile = "_domains.zip";
 
 const char* ListFileOf(TListTab list) {
     switch (list) {
@@ -60,8 +63,16 @@ TSettingsStore& TSession::Store() {
 }
 
 void TSession::LockDataFolder() {
-    if (!lock_)
-        lock_ = std::make_unique<TDataFolderLock>(folder_);
+    if (lock_)
+        return;
+    lock_ = std::make_unique<TDataFolderLock>(folder_);
+    RestrictDataFolderToOwner();
+}
+
+void TSession::RestrictDataFolderToOwner() const {
+    folder_.RestrictToOwner({TDomainLists::kFullListFile, TDomainLists::kMatchListFile,
+                             TDomainLists::kDraftListFile, kRulesFile, TDataFolderLock::kLockFile,
+                             kDownloadedArchiveFile});
 }
 
 // ---- the lists ----

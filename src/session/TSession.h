@@ -41,8 +41,12 @@ public:
     // Opened on first use: a command that never needs the settings never reads them.
     TSettingsStore& Store();
     // The data folder's lock, for a process that writes; raises "Norvale is already
-    // running." while another holds it. Held until the session ends.
+    // running." while another holds it. Held until the session ends. Once held, the
+    // folder and the program's files in it are made the user's alone.
     void LockDataFolder();
+    // Takes the access of other users from the data folder and the program's files in
+    // it, left open by an older version or by hand (TDataFolder::RestrictToOwner).
+    void RestrictDataFolderToOwner() const;
 
     // ---- the lists ----
     TDomainLists& Lists() { return lists_; }

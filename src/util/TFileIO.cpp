@@ -47,20 +47,22 @@ std::string CannotOpenFileMessage(const std::string& path, int errorNumber) {
     return "Cannot open file \"" + path + "\". " + SystemErrorText(errorNumber);
 }
 
-TAtomicFileWriter::TAtomicFileWriter(std::string path, unsigned mode) : path_(std::move(path)) {
+TAtomicFileWriter::TAtomicFileWriter(std::string path, std::optional<unsigned> mode)
+    : path_(std::move(path)) {
     const auto slash = path_.find_last_of('/');
     const std::string name = slash == std::string::npos ? path_ : path_.substr(slash + 1);
     const std::string folder =
         slash == std::string::npos ? std::string() : path_.substr(0, slash + 1);
     tempPath_ = folder + "." + name + ".tmp-" + RandomSuffix();
-    fd_ = ::open(tempPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    fd_ = ::open(tempPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode.value_or(0666));
     if (fd_ < 0) {
         // The name may belong to another writer's temporary file: never remove it.
         const int e = errno;
         tempPath_.clear();
         Fail(e);
     }
-    ::fchmod(fd_, mode);  // the umask must not loosen or tighten what the caller asked for
+    if (mode)
+        ::fchmod(fd_, *mode);  // the umask must not loosen or tighten what the caller asked for
     buffer_.reserve(kBufferSize);
 }
 
@@ -135,7 +137,8 @@ void TAtomicFileWriter::Commit() {
     }
 }
 
-void WriteFileAtomically(const std::string& path, std::string_view bytes, unsigned mode) {
+void WriteFileAtomically(const std::string& path, std::string_view bytes,
+                         std::optional<unsigned> mode) {
     TAtomicFileWriter writer(path, mode);
     writer.Write(bytes);
     writer.Commit();

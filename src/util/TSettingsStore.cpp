@@ -412,7 +412,7 @@ void TSettingsStore::Save(const TTree& tree) {
         }
     }
     std::string text = Serialize(tree);
-    WriteFileAtomically(filePath_, text, 0600);
+    WriteFileAtomically(filePath_, text, kPrivateFileMode);
     lastText_ = std::move(text);
     haveFile_ = true;
 }

@@ -1,10 +1,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+
 #include <QProcess>
 #include <QTabWidget>
 #include <QToolButton>
@@ -13,7 +15,9 @@
 #include <fstream>
 
 #include "app/mainU.h"
+#include "domains/TDataFolder.h"
 #include "domains/TDomainListFile.h"
+#include "rules/TRuleListFile.h"
 #include "support/TTempDir.h"
 #include "support/qt/TScriptedPrompts.h"
 #include "support/qt/TWindowParts.h"
@@ -130,6 +134,30 @@ TEST(TfrmMainStartTest, DamagedListAtStartIsReportedAndTheOtherListsLoad) {
     EXPECT_EQ(window.Session().kbmDraft().TotalRecordCount(), 1u);
     EXPECT_EQ(Part<QLabel>(window, "RzStatusPane1")->text().toStdString(), "Found 2 domains");
     EXPECT_FALSE(FileExists(folder.FilePath("dlist.dat")));  // kept aside, not lost
+    window.close();
+}
+
+TEST(TfrmMainStartTest, TheStartTakesBackWhatWasLeftOpenToOtherUsers) {
+    TIsolatedHome home;
+    const TDataFolder folder(home.DataFolder());
+    folder.EnsureDataFolder();
+    folder.EnsureSetsFolder();
+    SaveRuleList({}, folder.FilePath("rules.dat"));
+    SaveRuleList({}, folder.SetsFolder() + "Mine.set");
+    const std::vector<std::pair<std::string, mode_t>> open = {
+        {folder.DataFolder(), 0755},
+        {folder.SetsFolder(), 0755},
+        {folder.FilePath("rules.dat"), 0644},
+        {folder.SetsFolder() + "Mine.set", 0644}};
+    for (const auto& [path, mode] : open) ::chmod(path.c_str(), mode);
+
+    TScriptedPromptsScope prompts;
+    TfrmMain window;
+    for (const auto& [path, mode] : open) {
+        struct stat st {};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0) << path;
+        EXPECT_EQ(st.st_mode & 0777, mode & 0700) << path;
+    }
     window.close();
 }
 
