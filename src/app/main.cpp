@@ -56,6 +56,7 @@ int main(int argc, char** argv) {
     if (const std::optional<int> exitCode = AnswerInformationOption(argc, argv))
         return std::fflush(stdout) == 0 ? *exitCode : 1;
 
+    norvale::IgnoreFileSizeSignal();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Norvale"));
     QApplication::setApplicationDisplayName(QStringLiteral("Norvale"));

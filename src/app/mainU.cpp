@@ -82,6 +82,8 @@ void TfrmMain::FormCreate() {
     // 4, 5. The data folder and the sets folder.
     RunStartupStep([this] { session_->Folder().EnsureDataFolder(); });
     RunStartupStep([this] { session_->Folder().EnsureSetsFolder(); });
+    // Folders and files left open to other users by an older version or by hand.
+    RunStartupStep([this] { session_->RestrictDataFolderToOwner(); });
     // 6 to 10. Active keywords, extension check marks, the rules file, the default
     //    set and the active rules.
     rules_->Startup(runStep);

@@ -19,11 +19,17 @@ std::vector<TCliCommand::TEntry>& Registry() {
 
 TCliContext::TCliContext(std::string dataFolder, std::optional<std::string> setName,
                          std::vector<std::string> args, std::ostream& out, std::ostream& err)
-    : session_(std::make_unique<TSession>(TSessionPaths{std::move(dataFolder), {}})),
+    // The desktop program may be running: a damaged settings file is its to keep aside.
+    : session_(std::make_unique<TSession>(TSessionPaths{std::move(dataFolder), {}},
+                                          TDamagedSettings::LeaveInPlace)),
       setName_(std::move(setName)),
       args_(std::move(args)),
       out_(out),
       err_(err) {
+    // Every command says so, whether it needs the settings or not: the user learns of
+    // the damage from the first scheduled run, not from a desktop start weeks later.
+    if (!Settings().LoadProblem().empty())
+        err_ << Settings().LoadProblem() << "\n";
     Folder().EnsureDataFolder();
     if (!DirectoryExists(Folder().DataFolder()))
         throw EFileError("Cannot create the data folder \"" + Folder().DataFolder() + "\".");
@@ -38,11 +44,11 @@ std::string TCliContext::RuleListPath() const {
     return path;
 }
 
-void TCliContext::LoadRules(bool mayWrite) {
+void TCliContext::LoadRules() {
     if (setName_)
-        session_->UseSet(*setName_, mayWrite);
+        session_->UseSet(*setName_);
     else
-        session_->LoadRules(mayWrite);
+        session_->LoadRules();
 }
 
 TListTab TCliContext::ListForOption(const std::string& command, const std::string& value) {

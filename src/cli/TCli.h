@@ -49,9 +49,10 @@ public:
     // The rule list's file: rules.dat, or the file of the --set NAME (which must
     // exist: "No configuration set NAME").
     std::string RuleListPath() const;
-    // The session's rule list from that file (a missing rules.dat is an empty list).
-    // mayWrite false: a damaged file stays where it is, for readers that must not write.
-    void LoadRules(bool mayWrite);
+    // The session's rule list from that file (a missing rules.dat is an empty list). A
+    // damaged file is refused and left exactly where and as it is: a scheduled job must
+    // not go on quietly with fewer rules than the user keeps.
+    void LoadRules();
     // The list a --list value names ("match", "full", "drafts"); any other value is a
     // usage error of command.
     static TListTab ListForOption(const std::string& command, const std::string& value);

@@ -3,8 +3,10 @@
 #include <iostream>
 
 #include "cli/TCli.h"
+#include "util/TPlatform.h"
 
 int main(int argc, char** argv) {
+    norvale::IgnoreFileSizeSignal();
     // Downloads and PDF reports need an application object with fonts; no window is
     // ever opened, so the offscreen platform serves on machines without a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -54,7 +54,8 @@ int ReportCommand(TCliContext& context) {
     }
     // Whole or not at all: a reader never sees half a report.
     WriteFileAtomically(
-        args.pdf, std::string_view(pdf.data().constData(), static_cast<std::size_t>(pdf.size())));
+        args.pdf, std::string_view(pdf.data().constData(), static_cast<std::size_t>(pdf.size())),
+        kModeFromUmask);
     return kExitOk;
 }
 

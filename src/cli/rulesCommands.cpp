@@ -108,7 +108,7 @@ int RulesCommand(TCliContext& context) {
     if (sub == "list") {
         const TCliArgs given("rules list", std::vector<std::string>(args.begin() + 1, args.end()),
                              {{"--checked", false}});
-        context.LoadRules(false);
+        context.LoadRules();
         TRuleList rules = session.Rules();
         if (given.Has("--checked"))
             std::erase_if(rules, [](const TRule& r) { return !r.checked; });
@@ -120,7 +120,7 @@ int RulesCommand(TCliContext& context) {
     const auto load = [&] {
         context.RuleListPath();  // a --set that is not there fails before the lock
         context.LockForWriting();
-        context.LoadRules(true);
+        context.LoadRules();
     };
     if (sub == "add") {
         const TRuleEditorValues values = ParseAddArgs(args);
@@ -156,7 +156,7 @@ int MatchCommand(TCliContext& context) {
     const std::vector<std::string>& args = context.Args();
     if (args.size() != 2)
         throw EUsageError("match: give NAME and EXTENSION");
-    context.LoadRules(false);
+    context.LoadRules();
     const bool yes = context.Session().ActiveRules().MatchesRules(args[0], args[1]);
     context.Out() << (yes ? "yes" : "no") << "\n";
     return yes ? kExitOk : kExitNo;
@@ -168,7 +168,7 @@ int ApplyCommand(TCliContext& context) {
     TSession& session = context.Session();
     context.RuleListPath();
     context.LockForWriting();
-    context.LoadRules(true);
+    context.LoadRules();
     // A list that did not load would be saved back empty; stop before that.
     const std::vector<std::string> problems = session.LoadDomainLists();
     if (!problems.empty())

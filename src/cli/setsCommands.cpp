@@ -41,7 +41,7 @@ int SetsSave(TCliContext& context, const std::vector<std::string>& args) {
     if (session.SetExists(name) && !overwrite)
         throw ENorvaleError("Configuration set " + name +
                             " already exists; --overwrite replaces it.");
-    context.LoadRules(true);
+    context.LoadRules();
     session.SaveSetAs(name);
     return kExitOk;
 }

@@ -27,7 +27,7 @@ int Finish(TCliContext& context, TImportResult&& result) {
 void LoadRulesForImport(TCliContext& context) {
     context.RuleListPath();  // a --set that is not there fails before the lock
     context.LockForWriting();
-    context.LoadRules(true);
+    context.LoadRules();
 }
 
 int ImportCommand(TCliContext& context) {
@@ -42,6 +42,11 @@ int UpdateCommand(TCliContext& context) {
         throw EUsageError("update takes no arguments");
     if (!QCoreApplication::instance())
         throw ENorvaleError("update needs the program's application object.");
+    // The built-in hosts are not the ones the user chose; the damage was reported.
+    if (!context.Settings().LoadProblem().empty())
+        throw ENorvaleError(
+            "The update was not started: the web addresses of the settings file \"" +
+            context.Settings().FilePath() + "\" cannot be read.");
     LoadRulesForImport(context);
     TSession& session = context.Session();
     session.CleanDataFolder();

@@ -1086,6 +1086,10 @@ std::size_t TDomainTable::MemoryBytes() const {
            blocks_.capacity() * sizeof(void*);
 }
 
+std::size_t TDomainTable::RecordBytes() const {
+    return slots_.size() * sizeof(TSlot) + blocks_.size() * kBlockSize;
+}
+
 void TDomainTable::Reserve(std::size_t records) {
     slots_.reserve(records);
 }

@@ -151,6 +151,8 @@ public:
 
     // Bytes held by records, texts and indexes.
     std::size_t MemoryBytes() const;
+    // Bytes the records fill: their slots and text blocks, without what is only reserved.
+    std::size_t RecordBytes() const;
     void Reserve(std::size_t records);
 
 private:

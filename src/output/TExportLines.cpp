@@ -45,7 +45,7 @@ std::string ExportText(const TDomainTable& table, const TExportOptions& options)
 
 void ExportToFile(const TDomainTable& table, const TExportOptions& options,
                   const std::string& path) {
-    TAtomicFileWriter writer(path);
+    TAtomicFileWriter writer(path, kModeFromUmask);
     WriteExportLines(table, options, [&writer](std::string_view chunk) { writer.Write(chunk); });
     writer.Commit();
 }

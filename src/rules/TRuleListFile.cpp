@@ -14,8 +14,6 @@ namespace norvale {
 namespace {
 constexpr std::string_view kSignature = "LISTVIEW01";
 constexpr unsigned char kCheckBoxesOption = 0x80;
-// A rule-list file holds a few hundred rules at most; anything near this is not one.
-constexpr std::size_t kMaxRuleFileBytes = std::size_t(64) << 20;
 
 void PutText(std::string& out, std::string_view text) {
     const auto n = static_cast<std::uint16_t>(text.size());
@@ -76,9 +74,20 @@ private:
     std::size_t pos_ = 0;
 };
 
+[[noreturn]] void Refuse(const std::string& path, const std::string& what) {
+    throw EDamagedRuleList("The rule-list file \"" + path + "\" " + what + "; it was not loaded.");
+}
+
+// A new row, unless the file holds more rows than any rule list.
+TStoredRow& NewRow(TStoredRows& rows, const std::string& path) {
+    if (rows.size() >= kMaxRuleListRules)
+        Refuse(path, "holds more than 100 000 rules");
+    return rows.emplace_back();
+}
+
 // The "LISTVIEW01" layout, after the signature. Returns false when the file was cut
 // short; the rows read so far stay in rows.
-bool ReadCurrentLayout(TReader& in, TStoredRows& rows) {
+bool ReadCurrentLayout(TReader& in, TStoredRows& rows, const std::string& path) {
     unsigned char options = 0;
     if (!in.Byte(options))
         return false;
@@ -88,7 +97,7 @@ bool ReadCurrentLayout(TReader& in, TStoredRows& rows) {
         if (!in.Word(rawCount))
             return false;
         const auto count = static_cast<std::int16_t>(rawCount);
-        TStoredRow& row = rows.emplace_back();
+        TStoredRow& row = NewRow(rows, path);
         for (int i = 0; i < count; ++i) {
             if (i == 0) {
                 unsigned char flags = 0;
@@ -115,39 +124,47 @@ bool ReadCurrentLayout(TReader& in, TStoredRows& rows) {
 
 // The older layout: "T"/"F", the caption, then 0x00-separated sub-items, each rule
 // closed by 0x01. Returns false when the file ends inside a rule.
-bool ReadOlderLayout(std::string_view data, TStoredRows& rows) {
-    std::string text;
+bool ReadOlderLayout(std::string_view data, TStoredRows& rows, const std::string& path) {
+    std::size_t start = 0;  // where the text being gathered begins
     bool open = false;
-    for (const char c : data) {
-        if (c != '\0' && c != '\1') {
-            text.push_back(c);
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        const char c = data[i];
+        if (c != '\0' && c != '\1')
             continue;
-        }
+        const std::string_view text = data.substr(start, i - start);
+        start = i + 1;
+        // The check byte is not part of the caption.
+        if (text.size() > kMaxStoredRuleText + (open ? 0 : 1))
+            Refuse(path, "holds a text of " + std::to_string(text.size()) +
+                             " bytes, more than a rule-list file can store");
         if (!open) {
             // An empty first text (no check byte) loads as an unchecked, empty rule.
-            TStoredRow& row = rows.emplace_back();
+            TStoredRow& row = NewRow(rows, path);
             row.checked = !text.empty() && text[0] == 'T';
-            row.cells.caption =
-                KeptText(text.empty() ? std::string_view() : std::string_view(text).substr(1));
+            row.cells.caption = KeptText(text.empty() ? text : text.substr(1));
             open = true;
         } else {
-            rows.back().cells.subItems.push_back(KeptText(text));
+            auto& cells = rows.back().cells.subItems;
+            if (cells.size() + 1 >= kMaxStoredRuleCells)
+                Refuse(path,
+                       "holds a rule of more than 32 767 texts, more than a rule-list file "
+                       "can store");
+            cells.push_back(KeptText(text));
         }
-        text.clear();
         if (c == '\1')
             open = false;
     }
-    return !open && text.empty();
+    return !open && start == data.size();
 }
 }  // namespace
 
-void SaveRuleList(const TRuleList& rules, const std::string& path) {
+std::string EncodeRuleList(const TRuleList& rules, const std::string& path) {
     std::string out(kSignature);
     out.push_back(static_cast<char>(kCheckBoxesOption));
     for (std::size_t r = 0; r < rules.size(); ++r) {
         const TRuleCells cells = CellsOf(rules[r]);
         // The count is read back as a signed 16-bit number.
-        if (cells.subItems.size() + 1 > 0x7fff)
+        if (cells.subItems.size() + 1 > kMaxStoredRuleCells)
             throw ENorvaleError("Rule " + std::to_string(r + 1) +
                                 " has too many cells to be saved.");
         const auto check = [&](const std::string& text) {
@@ -169,30 +186,40 @@ void SaveRuleList(const TRuleList& rules, const std::string& path) {
         PutText(out, cells.caption);
         for (const std::string& cell : cells.subItems) PutText(out, cell);
     }
-    WriteFileAtomically(path, out);
+    return out;
 }
 
-TRuleListLoad LoadRuleList(const std::string& path, bool keepDamagedAside) {
-    const std::string data = ReadWholeFile(path, kMaxRuleFileBytes);
+void SaveRuleList(const TRuleList& rules, const std::string& path) {
+    WriteFileAtomically(path, EncodeRuleList(rules, path));
+}
+
+TRuleListLoad DecodeRuleList(std::string_view data, const std::string& path) {
     TRuleListLoad result;
     TStoredRows rows;
     bool whole;
-    if (data.size() >= kSignature.size() &&
-        std::string_view(data).substr(0, kSignature.size()) == kSignature) {
-        TReader in(std::string_view(data).substr(kSignature.size()));
-        whole = ReadCurrentLayout(in, rows);
+    if (data.size() >= kSignature.size() && data.substr(0, kSignature.size()) == kSignature) {
+        TReader in(data.substr(kSignature.size()));
+        whole = ReadCurrentLayout(in, rows, path);
     } else {
-        whole = ReadOlderLayout(data, rows);
+        whole = ReadOlderLayout(data, rows, path);
     }
     result.rules.reserve(rows.size());
     for (TStoredRow& row : rows)
         result.rules.push_back(RuleFromCells(std::move(row.cells), row.checked));
-    if (!whole) {
-        result.damaged = true;
-        if (keepDamagedAside)
-            result.keptAside = KeepAside(path);
-    }
+    result.damaged = !whole;
     return result;
+}
+
+TRuleListLoad LoadRuleList(const std::string& path, bool keepDamagedAside) {
+    TRuleListLoad result = DecodeRuleList(ReadWholeFile(path, kMaxRuleListFileBytes), path);
+    if (result.damaged && keepDamagedAside)
+        result.keptAside = KeepAside(path);
+    return result;
+}
+
+std::string DamagedRuleListMessage(const std::string& path) {
+    return "The rule-list file \"" + path +
+           "\" is damaged (it ends inside a rule). It was left as it is.";
 }
 
 }  // namespace norvale

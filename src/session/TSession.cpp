@@ -16,6 +16,9 @@ namespace norvale {
 
 namespace {
 constexpr const char* kRulesFile = "rules.dat";
+// The archive an update downloads (named in update/qt/TUpdateRun.h, which the core
+// cannot see).
+constexpr const char* kDownloadedArchiveFile = "_domains.zip";
 
 const char* ListFileOf(TListTab list) {
     switch (list) {
@@ -30,9 +33,10 @@ const char* ListFileOf(TListTab list) {
 
 }  // namespace
 
-TSession::TSession(const TSessionPaths& paths)
+TSession::TSession(const TSessionPaths& paths, TDamagedSettings damagedSettings)
     : folder_(paths.dataFolder.empty() ? PlatformDataFolder() : paths.dataFolder),
       settingsFile_(paths.settingsFile.empty() ? SettingsFilePath() : paths.settingsFile),
+      damagedSettings_(damagedSettings),
       lists_(folder_) {
     for (TDomainTable* table : {&lists_.kbmMain, &lists_.kbmMemTable1, &lists_.kbmDraft})
         table->Open();
@@ -44,13 +48,21 @@ TSession::~TSession() = default;
 
 TSettingsStore& TSession::Store() {
     if (!store_)
-        store_ = std::make_unique<TSettingsStore>(settingsFile_);
+        store_ = std::make_unique<TSettingsStore>(settingsFile_, damagedSettings_);
     return *store_;
 }
 
 void TSession::LockDataFolder() {
-    if (!lock_)
-        lock_ = std::make_unique<TDataFolderLock>(folder_);
+    if (lock_)
+        return;
+    lock_ = std::make_unique<TDataFolderLock>(folder_);
+    RestrictDataFolderToOwner();
+}
+
+void TSession::RestrictDataFolderToOwner() const {
+    folder_.RestrictToOwner({TDomainLists::kFullListFile, TDomainLists::kMatchListFile,
+                             TDomainLists::kDraftListFile, kRulesFile, TDataFolderLock::kLockFile,
+                             kDownloadedArchiveFile});
 }
 
 void TSession::CleanDataFolder() {
@@ -93,14 +105,22 @@ std::string TSession::CurrentRuleListPath() const {
     return defaultSetActive_ ? RulesFilePath() : folder_.SetsFolder() + currentSetFile_;
 }
 
-void TSession::LoadRulesFrom(const std::string& path, bool mayWrite) {
-    // A damaged file loads what it can, silently; LoadRuleList has kept its original.
-    rules_ = FileExists(path) ? LoadRuleList(path, mayWrite).rules : TRuleList{};
+void TSession::LoadRulesFrom(const std::string& path, bool keepAside) {
+    if (!FileExists(path)) {
+        rules_.clear();
+    } else {
+        TRuleListLoad load = LoadRuleList(path, keepAside);
+        // With keepAside a damaged file loads what it can, silently; its original is out
+        // of the way.
+        if (load.damaged && !keepAside)
+            throw EDamagedRuleList(DamagedRuleListMessage(path));
+        rules_ = std::move(load.rules);
+    }
     BuildActiveRules();
 }
 
-void TSession::LoadRules(bool mayWrite) {
-    LoadRulesFrom(CurrentRuleListPath(), mayWrite);
+void TSession::LoadRules() {
+    LoadRulesFrom(CurrentRuleListPath(), false);
 }
 
 void TSession::LoadDefaultRules() {
@@ -113,6 +133,11 @@ void TSession::LoadDefaultRules() {
     }
     try {
         LoadRulesFrom(path, true);
+    } catch (const EDamagedRuleList& e) {
+        // Refused whole: the list starts empty and the file must not be overwritten by it.
+        const std::string aside = KeepAside(path);
+        throw EDamagedRuleList(std::string(e.what()) +
+                               (aside.empty() ? "" : " It was kept as \"" + aside + "\"."));
     } catch (const std::exception&) {
         // An unreadable rules file would be overwritten by the empty list at the next
         // save; move it out of the way first.
@@ -121,11 +146,11 @@ void TSession::LoadDefaultRules() {
     }
 }
 
-void TSession::UseSet(const std::string& name, bool mayWrite) {
+void TSession::UseSet(const std::string& name) {
     const std::string path = SetFilePath(folder_, name);
     if (!FileExists(path))
         throw ENorvaleError("No configuration set " + name);
-    LoadRulesFrom(path, mayWrite);
+    LoadRulesFrom(path, false);
     defaultSetActive_ = false;
     currentSetFile_ = name + kSetFileExtension;
 }

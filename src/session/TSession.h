@@ -29,7 +29,9 @@ struct TSessionPaths {
 // none of it themselves.
 class TSession {
 public:
-    explicit TSession(const TSessionPaths& paths = {});
+    // damagedSettings: what the store does with a settings file it cannot read.
+    explicit TSession(const TSessionPaths& paths = {},
+                      TDamagedSettings damagedSettings = TDamagedSettings::KeepAside);
     ~TSession();
     TSession(const TSession&) = delete;
     TSession& operator=(const TSession&) = delete;
@@ -39,8 +41,12 @@ public:
     // Opened on first use: a command that never needs the settings never reads them.
     TSettingsStore& Store();
     // The data folder's lock, for a process that writes; raises "Norvale is already
-    // running." while another holds it. Held until the session ends.
+    // running." while another holds it. Held until the session ends. Once held, the
+    // folder and the program's files in it are made the user's alone.
     void LockDataFolder();
+    // Takes the access of other users from the data folder and the program's files in
+    // it, left open by an older version or by hand (TDataFolder::RestrictToOwner).
+    void RestrictDataFolderToOwner() const;
 
     // What a killed run left in the data folder: an unfinished commit of the lists is
     // completed or undone, and the temporary files of dead writers (in the data folder
@@ -71,16 +77,19 @@ public:
     std::string RulesFilePath() const;
     std::string CurrentRuleListPath() const;  // rules.dat or the open set's file
 
-    // The current rule list from its file; a missing file is an empty list. mayWrite
-    // false: a damaged file stays where it is, for readers that must not write.
-    void LoadRules(bool mayWrite = true);
+    // The current rule list from its file, for a command that runs unattended: a
+    // missing file is an empty list; a damaged one is refused (EDamagedRuleList naming
+    // it), left exactly where and as it is, and the rule list stays as it was. Taking
+    // part of it would quietly match with fewer rules than the user keeps.
+    void LoadRules();
     // rules.dat, when there is one, as the rule list of the default set. An unreadable
-    // file is moved aside before the error travels on, so the next save cannot destroy
-    // it; a damaged one loads what it can.
+    // or refused file is moved aside before the error travels on, so the next save
+    // cannot destroy it; a damaged one loads what it can.
     void LoadDefaultRules();
     // The set NAME as the current rule list without saving the one before (a command
-    // that works on a set); raises "No configuration set NAME" when there is none.
-    void UseSet(const std::string& name, bool mayWrite = true);
+    // that works on a set); raises "No configuration set NAME" when there is none, and
+    // refuses a damaged set as LoadRules does.
+    void UseSet(const std::string& name);
     void SaveRules();  // to CurrentRuleListPath()
 
     // Rule edits; each rebuilds the active rules, and all but the check marks save.
@@ -156,11 +165,14 @@ public:
     std::function<void(bool running)> LongRunChanged;
 
 private:
-    void LoadRulesFrom(const std::string& path, bool mayWrite);
+    // keepAside: a damaged file loads what it can and its original is moved aside (the
+    // desktop program); otherwise it is refused and stays.
+    void LoadRulesFrom(const std::string& path, bool keepAside);
     void RulesChanged();
 
     TDataFolder folder_;
     std::string settingsFile_;
+    TDamagedSettings damagedSettings_;
     std::unique_ptr<TSettingsStore> store_;
     std::unique_ptr<TDataFolderLock> lock_;
     TDomainLists lists_;

@@ -31,9 +31,13 @@ std::string SizeText(std::uint64_t bytes) {
     return std::to_string(bytes) + " bytes";
 }
 
+std::string MemberName(const std::string& path) {
+    return std::string(kListMemberName) + " in \"" + path + "\"";
+}
+
 std::string TooLarge(const std::string& path, std::uint64_t maxBytes) {
-    return std::string(kListMemberName) + " in \"" + path + "\" is larger than " +
-           SizeText(maxBytes) + "; the list was not imported.";
+    return MemberName(path) + " is larger than " + SizeText(maxBytes) +
+           "; the list was not imported.";
 }
 
 // Fills buffer with up to capacity bytes of the text; 0 at its end. Throws on errors.
@@ -140,6 +144,7 @@ bool ReadListMember(const std::string& archivePath, ITextSink& sink, std::uint64
         throw EListArchiveError("The archive \"" + archivePath + "\" holds no " + kListMemberName +
                                 ".");
 
+    sink.Name(MemberName(archivePath));
     zip_stat_t st;
     zip_stat_init(&st);
     if (zip_stat_index(archive.get(), static_cast<zip_uint64_t>(index), 0, &st) == 0 &&
@@ -189,6 +194,7 @@ bool ReadListFile(const std::string& path, ITextSink& sink, std::uint64_t maxByt
     };
     if (file.Size() > maxBytes)
         throw tooLarge();
+    sink.Name("The file \"" + path + "\"");
     sink.Expect(file.Size());
     std::uint64_t got = 0;
     return ReadAhead(

@@ -25,6 +25,9 @@ public:
 class ITextSink {
 public:
     virtual ~ITextSink() = default;
+    // What the text is, for messages ("The file "..."", "PoolDeletingDomainsList.txt in
+    // "...""), before the first piece.
+    virtual void Name(const std::string& what) { (void)what; }
     // The size the source announces before the first piece; a hint, never a promise.
     virtual void Expect(std::uint64_t bytes) { (void)bytes; }
     // Returns false to stop the reading (the rest of the text is then never read).

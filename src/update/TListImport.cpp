@@ -1,5 +1,6 @@
 #include "update/TListImport.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -137,8 +138,13 @@ TListImporter::TListImporter(TImportMatcher matcher, TImportProgress progress, c
 }
 
 void TListImporter::Expect(std::uint64_t bytes) {
-    // About 25 bytes a line; reserving spares the slot vector its regrowth copies.
-    result_.full.Reserve(static_cast<std::size_t>(bytes / 24 + 16));
+    // About 25 bytes a line; reserving spares the slot vectors their regrowth copies,
+    // which at the line cap would briefly hold both the old and the new vector. What is
+    // reserved but never filled costs address space only.
+    const auto lines = static_cast<std::size_t>(
+        std::min<std::uint64_t>(bytes / 24 + 16, std::uint64_t(kMaxListLines)));
+    result_.full.Reserve(lines);
+    result_.match.Reserve(lines);
 }
 
 bool TListImporter::EndLine(std::string_view line) {
@@ -147,6 +153,8 @@ bool TListImporter::EndLine(std::string_view line) {
         ended_ = true;
         return false;
     }
+    if (result_.lines == kMaxListLines)
+        throw EListTooLong(name_ + " has more than 30 000 000 lines; the list was not imported.");
     if (!line.empty()) {
         const TLineValues v = ValuesOfLine(line);
         result_.full.AppendRecord(v.name, v.dom, v.date, v.size);
@@ -201,6 +209,12 @@ bool TListImporter::Take(std::string_view piece) {
             return false;
         partial_.clear();
     }
+    // Once a piece, not once a line: a piece adds at most a few MiB.
+    if (result_.full.RecordBytes() + result_.match.RecordBytes() + partial_.capacity() >
+        memoryLimit_)
+        throw EListTooLong(name_ + " holds more domains than fit in " +
+                           std::to_string(memoryLimit_ >> 20) +
+                           " MiB of memory; the list was not imported.");
     return true;
 }
 

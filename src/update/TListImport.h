@@ -8,6 +8,7 @@
 #include "domains/TDomainRecord.h"
 #include "domains/TDomainTable.h"
 #include "update/TListArchive.h"
+#include "util/ENorvaleError.h"
 #include "util/TProgress.h"
 
 namespace norvale {
@@ -19,6 +20,22 @@ using TImportMatcher = std::function<bool(std::string_view name, std::string_vie
 // Called with the 0-based index of every kProgressStep-th line ("Loading..." + index); the window
 // handles its pending events there, which is when a press of Cancel takes effect.
 using TImportProgress = std::function<void(std::size_t lineIndex)>;
+
+// The most lines a list text may have. A list of today has a few million; the records
+// of more would not fit in memory twice (the full list and the match list).
+constexpr std::size_t kMaxListLines = 30000000;
+
+// What the records of an import (the full list and the match list) and a line being
+// gathered may take together. With the program's own needs and the save that follows,
+// an import stays under 2 GiB whatever the text.
+constexpr std::size_t kMaxImportBytes = std::size_t(3) << 29;
+
+// A list text past kMaxListLines ("... has more than 30 000 000 lines; the list was not
+// imported.") or past kMaxImportBytes.
+class EListTooLong : public ENorvaleError {
+public:
+    using ENorvaleError::ENorvaleError;
+};
 
 // The new lists, built aside: the live lists are never touched by the import.
 struct TImportResult {
@@ -42,12 +59,16 @@ std::string LoadingText(std::size_t lineIndex);
 // piece ends between the two; a NUL ends the text; empty lines are skipped (but
 // counted). cancel is read before every line: once it is set the import stops, Take
 // answers false and the result says so (its tables are then incomplete and must not
-// replace anything). The matcher's errors travel on to whoever handed the piece over.
+// replace anything). The matcher's errors travel on to whoever handed the piece over,
+// and so does EListTooLong at the line past kMaxListLines or a piece past the memory
+// limit (kMaxImportBytes unless set).
 class TListImporter : public ITextSink {
 public:
     explicit TListImporter(TImportMatcher matcher, TImportProgress progress = {},
                            const bool* cancel = nullptr);
+    void Name(const std::string& what) override { name_ = what; }
     void Expect(std::uint64_t bytes) override;
+    void SetMemoryLimit(std::size_t bytes) { memoryLimit_ = bytes; }
     bool Take(std::string_view piece) override;
     // The lists built, once the last piece is in; the importer is spent afterwards.
     TImportResult Finish();
@@ -59,6 +80,8 @@ private:
     TImportProgress progress_;
     const bool* cancel_;
     TImportResult result_;
+    std::string name_ = "The list";
+    std::size_t memoryLimit_ = kMaxImportBytes;
     std::string partial_;  // the start of a line that the end of a piece cut
     bool skipLf_ = false;  // a piece ended in CR: an LF that starts the next ends nothing
     bool ended_ = false;   // a NUL ended the text, or the import was cancelled

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "util/ENorvaleError.h"
 #include "util/TAscii.h"
 #include "util/TRegistry.h"
 
@@ -56,6 +57,19 @@ double SecondsOf(std::string_view text) {
         seconds <= 0)
         return 0;
     return seconds;
+}
+
+std::string ListAddressFrom(std::string_view listAddressText, const TWebAddresses& addresses) {
+    const std::string_view trimmed = TrimBlanks(listAddressText);
+    if (trimmed.empty())
+        return addresses.DefaultListUrl();
+    // Untrimmed, a line break would go into the request and the download fail.
+    const std::string address(trimmed);
+    if (!IsWebAddress(address))
+        throw ENorvaleError("The list address \"" + PrintableText(address) + "\" given by \"" +
+                            PrintableText(addresses.ListAddressTextUrl()) +
+                            "\" is not an http:// or https:// address.");
+    return address;
 }
 
 TWebAddresses TWebAddresses::Load(TSettingsStore& store) {

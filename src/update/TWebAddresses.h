@@ -50,5 +50,9 @@ bool IsWebAddress(std::string_view address);
 // The positive number of seconds text gives ("90", "0.5", blanks around allowed), or 0
 // when it gives none.
 double SecondsOf(std::string_view text);
+// The list address that the list-address text gives: the default list address when the
+// text is blank, else the text trimmed; anything but an http(s) address is refused
+// (ENorvaleError), so a downloaded text can never point the download at a local file.
+std::string ListAddressFrom(std::string_view listAddressText, const TWebAddresses& addresses);
 
 }  // namespace norvale

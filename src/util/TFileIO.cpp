@@ -39,15 +39,17 @@ std::string CannotOpenFileMessage(const std::string& path, int errorNumber) {
     return "Cannot open file \"" + path + "\". " + SystemErrorText(errorNumber);
 }
 
-TAtomicFileWriter::TAtomicFileWriter(std::string path, unsigned mode) : path_(std::move(path)) {
-    fd_ = CreateTempFile(path_, mode, tempPath_);
+TAtomicFileWriter::TAtomicFileWriter(std::string path, std::optional<unsigned> mode)
+    : path_(std::move(path)) {
+    fd_ = CreateTempFile(path_, mode.value_or(0666), tempPath_);
     if (fd_ < 0) {
         // The name may belong to another writer's temporary file: never remove it.
         const int e = errno;
         tempPath_.clear();
         Fail(e);
     }
-    ::fchmod(fd_, mode);  // the umask must not loosen or tighten what the caller asked for
+    if (mode)
+        ::fchmod(fd_, *mode);  // the umask must not loosen or tighten what the caller asked for
     buffer_.reserve(kBufferSize);
 }
 
@@ -121,7 +123,8 @@ void TAtomicFileWriter::Commit() {
     }
 }
 
-void WriteFileAtomically(const std::string& path, std::string_view bytes, unsigned mode) {
+void WriteFileAtomically(const std::string& path, std::string_view bytes,
+                         std::optional<unsigned> mode) {
     TAtomicFileWriter writer(path, mode);
     writer.Write(bytes);
     writer.Commit();

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,13 +14,22 @@ std::string CannotCreateFileMessage(const std::string& path, int errorNumber);
 std::string CannotOpenFileMessage(const std::string& path, int errorNumber);
 std::string SystemErrorText(int errorNumber);
 
+// The mode of every file the program keeps for the user (the lists, the rules, the
+// sets, the settings, the downloaded archive): which names the user is after is no
+// business of the machine's other users.
+constexpr unsigned kPrivateFileMode = 0600;
+// For a file the user exports or prints to: the modes the user's umask gives, as with
+// any program's output.
+constexpr std::optional<unsigned> kModeFromUmask = std::nullopt;
+
 // Writes a file so that readers see either the old or the new content, never a mix:
 // the data goes to a temporary file in the same folder (named and locked as
-// TTempFiles.h says), is flushed and synced, then renamed over the target. Until Commit() nothing
-// visible changes; a writer that is destroyed without Commit() removes its temporary file.
+// TTempFiles.h says), is flushed and synced, then renamed over the target. Until
+// Commit() nothing visible changes; a writer that is destroyed without Commit() removes
+// its temporary file. A mode given is the file's, whatever the umask.
 class TAtomicFileWriter {
 public:
-    explicit TAtomicFileWriter(std::string path, unsigned mode = 0644);
+    explicit TAtomicFileWriter(std::string path, std::optional<unsigned> mode = kPrivateFileMode);
     ~TAtomicFileWriter();
     TAtomicFileWriter(const TAtomicFileWriter&) = delete;
     TAtomicFileWriter& operator=(const TAtomicFileWriter&) = delete;
@@ -41,7 +51,8 @@ private:
 };
 
 // One-shot form of TAtomicFileWriter.
-void WriteFileAtomically(const std::string& path, std::string_view bytes, unsigned mode = 0644);
+void WriteFileAtomically(const std::string& path, std::string_view bytes,
+                         std::optional<unsigned> mode = kPrivateFileMode);
 
 // A file open for reading, closed when the object goes. Opening a folder, or a file
 // that cannot be opened, raises "Cannot open file "%s". %s"; so does a failed read.

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 
 #include "norvale_version.h"
@@ -63,6 +64,10 @@ std::string ExecutableFolder() {
 
 std::string ProgramVersion() {
     return NORVALE_VERSION_TEXT;
+}
+
+void IgnoreFileSizeSignal() {
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 }  // namespace norvale

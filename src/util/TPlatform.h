@@ -33,4 +33,9 @@ std::string ExecutableFolder();
 // text when it cannot be read.
 std::string ProgramVersion();
 
+// Makes a write past the file-size limit (ulimit -f) fail with its error, which the
+// save that made it reports as any failed write, instead of ending the process without
+// a word. Both programs call it first thing.
+void IgnoreFileSizeSignal();
+
 }  // namespace norvale

@@ -15,7 +15,6 @@ namespace norvale {
 namespace {
 constexpr const char* kHeader = "REGEDIT4";
 constexpr const char* kRoot = "HKEY_CURRENT_USER";
-constexpr std::size_t kMaxFileSize = 64u << 20;
 
 std::string Lower(const std::string& s) {
     return LowerAscii(s);
@@ -118,7 +117,8 @@ bool HasControlBytes(const std::string& s) {
 }
 }  // namespace
 
-TSettingsStore::TSettingsStore(std::string filePath) : filePath_(std::move(filePath)) {
+TSettingsStore::TSettingsStore(std::string filePath, TDamagedSettings damaged)
+    : filePath_(std::move(filePath)), damaged_(damaged) {
     Load();
 }
 
@@ -340,7 +340,10 @@ bool TSettingsStore::ReadIfPresent(std::string& text) const {
     struct stat st {};
     if (::stat(filePath_.c_str(), &st) != 0 && errno == ENOENT)
         return false;
-    text = ReadWholeFile(filePath_, kMaxFileSize);
+    TFileReader file(filePath_);
+    if (file.Size() > kMaxSettingsFileBytes)
+        throw ENorvaleError("it is larger than 4 MiB");
+    text = ReadWholeFile(filePath_, kMaxSettingsFileBytes);
     return true;
 }
 
@@ -348,6 +351,7 @@ void TSettingsStore::Adopt(bool exists, const std::string& text, const std::stri
     tree_.clear();
     lastText_.clear();
     haveFile_ = false;
+    leftDamaged_ = false;
     if (!exists)
         return;
     try {
@@ -358,9 +362,15 @@ void TSettingsStore::Adopt(bool exists, const std::string& text, const std::stri
         haveFile_ = true;
     } catch (const ENorvaleError& e) {
         tree_.clear();
-        const std::string aside = KeepAside(filePath_);
         loadProblem_ =
             "The settings file \"" + filePath_ + "\" could not be read (" + e.what() + ")";
+        if (damaged_ == TDamagedSettings::LeaveInPlace) {
+            leftDamaged_ = true;
+            lastText_ = text;
+            loadProblem_ += ". It was left as it is; default settings are used.";
+            return;
+        }
+        const std::string aside = KeepAside(filePath_);
         loadProblem_ += aside.empty() ? std::string(".") : " and was kept as \"" + aside + "\".";
         loadProblem_ += " Norvale goes on with default settings.";
     }
@@ -379,7 +389,8 @@ void TSettingsStore::Refresh() {
         exists = true;
         readProblem = e.what();
     }
-    if (exists == haveFile_ && readProblem.empty() && (!exists || text == lastText_))
+    if (exists == (haveFile_ || leftDamaged_) && readProblem.empty() &&
+        (!exists || text == lastText_))
         return;
     const std::string problem = loadProblem_;
     Adopt(exists, text, readProblem);
@@ -388,6 +399,9 @@ void TSettingsStore::Refresh() {
 }
 
 void TSettingsStore::Save(const TTree& tree) {
+    if (leftDamaged_)
+        throw EFileError("The settings file \"" + filePath_ +
+                         "\" could not be read; nothing is written over it.");
     const auto slash = filePath_.find_last_of('/');
     if (slash != std::string::npos) {
         // Create the folder and its missing parents, private to the user.
@@ -398,7 +412,7 @@ void TSettingsStore::Save(const TTree& tree) {
         }
     }
     std::string text = Serialize(tree);
-    WriteFileAtomically(filePath_, text, 0600);
+    WriteFileAtomically(filePath_, text, kPrivateFileMode);
     lastText_ = std::move(text);
     haveFile_ = true;
 }

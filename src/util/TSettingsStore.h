@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -33,14 +34,24 @@ struct TRegValue {
 // Key paths are relative to HKEY_CURRENT_USER, separated by "\" ("Software\Norvale\Res"),
 // and compared ignoring ASCII case, as are value names. Value names keep the order in
 // which they were created.
+// What becomes of a settings file that cannot be read: the desktop program keeps it
+// aside and starts afresh; norvale-cli, which may run beside it, leaves it alone.
+enum class TDamagedSettings { KeepAside, LeaveInPlace };
+
+// The largest settings file read; a larger one is refused as damaged.
+constexpr std::size_t kMaxSettingsFileBytes = std::size_t(4) << 20;
+
 class TSettingsStore {
 public:
-    explicit TSettingsStore(std::string filePath);
+    explicit TSettingsStore(std::string filePath,
+                            TDamagedSettings damaged = TDamagedSettings::KeepAside);
 
     const std::string& FilePath() const { return filePath_; }
 
-    // Set when the file existed but could not be parsed: it was kept aside under
-    // another name and the store started empty. The text says so; show it once.
+    // Set when the file existed but could not be read or parsed; the store then
+    // started empty. KeepAside: the file was kept aside under another name. LeaveInPlace:
+    // it stays as it is and nothing is ever written over it (a change raises
+    // EFileError). The text says which; show it once.
     const std::string& LoadProblem() const { return loadProblem_; }
     void ClearLoadProblem() { loadProblem_.clear(); }
 
@@ -81,6 +92,8 @@ private:
     static void AddKey(TTree& tree, const std::string& key);
 
     std::string filePath_;
+    TDamagedSettings damaged_;
+    bool leftDamaged_ = false;  // LeaveInPlace found the file damaged: it must not be written
     std::string loadProblem_;
     TTree tree_;
     // What the file held when it was last read or written.

@@ -201,6 +201,56 @@ TEST(TDataFolderTest, PathsAndFolders) {
     }
 }
 
+mode_t ModeOf(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+    return st.st_mode & 07777;
+}
+
+TEST(TDataFolderTest, FoldersAreCreatedForTheUserAlone) {
+    TTempDir dir;
+    const mode_t old = ::umask(0);  // the widest umask must not open them up
+    const TDataFolder folder(dir.Path() + "a/Norvale");
+    folder.EnsureDataFolder();
+    folder.EnsureSetsFolder();
+    ::umask(old);
+    for (const char* made : {"a", "a/Norvale", "a/Norvale/sets"})
+        EXPECT_EQ(ModeOf(dir.File(made)), 0700u) << made;
+}
+
+TEST(TDataFolderTest, RestrictToOwnerNarrowsTheProgramsFilesAndNothingElse) {
+    TTempDir dir;
+    const TDataFolder folder(dir.Path() + "data");
+    const struct {
+        const char* file;
+        mode_t mode;
+        mode_t narrowed;
+    } files[] = {
+        {"data/dlist.dat", 0644, 0600},
+        {"data/.dlist.dat.import", 0666, 0600},  // a temporary copy
+        {"data/rules.dat.damaged-20260101-120000", 0664, 0600},
+        {"data/mlist.dat", 0444, 0400},  // the user's own access stays
+        {"data/run.sh", 0755, 0755},     // not the program's
+        {"data/notes.txt", 0644, 0644},
+        {"data/sets/A.set", 0644, 0600},
+        {"data/sets/.B.set.tmp-abc", 0660, 0600},
+        {"outside.txt", 0644, 0644},
+    };
+    for (const auto& f : files) {
+        dir.Write(f.file, "x");
+        ::chmod(dir.File(f.file).c_str(), f.mode);
+    }
+    // A link with the name of a program's file leads out of the folder: never followed.
+    ASSERT_EQ(::symlink(dir.File("outside.txt").c_str(), dir.File("data/rules.dat").c_str()), 0);
+    ::chmod(dir.File("data").c_str(), 0755);
+    ::chmod(dir.File("data/sets").c_str(), 0775);
+
+    folder.RestrictToOwner({"dlist.dat", "mlist.dat", "rules.dat"});
+    EXPECT_EQ(ModeOf(dir.File("data")), 0700u);
+    EXPECT_EQ(ModeOf(dir.File("data/sets")), 0700u);
+    for (const auto& f : files) EXPECT_EQ(ModeOf(dir.File(f.file)), f.narrowed) << f.file;
+}
+
 TEST(TDataFolderTest, OneLockPerDataFolder) {
     TTempDir dir;
     const TDataFolder folder(dir.Path());

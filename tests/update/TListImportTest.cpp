@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "support/TTempDir.h"
+#include "update/TListArchive.h"
 #include "update/TListImport.h"
 
 namespace norvale {
@@ -173,6 +175,60 @@ TEST(ListImport, MatcherErrorTravelsOn) {
         throw std::runtime_error("'x' is not a valid integer value");
     };
     EXPECT_THROW(ImportListText("a.com,1\n", failing), std::runtime_error);
+}
+
+TEST(ListImport, StopsAtTheLinePastTheCapNamingTheText) {
+    // Empty lines count too: a text of nothing but line ends is no list either.
+    const std::string atCap = std::string(kMaxListLines - 1, '\n') + "a.com,1";
+    const TImportResult result = ImportListText(atCap, nullptr);
+    EXPECT_EQ(result.lines, kMaxListLines);
+    EXPECT_EQ(result.full.TotalRecordCount(), 1u);
+
+    test::TTempDir dir;
+    dir.Write("list.txt", atCap + "\n\n");
+    TListImporter importer(nullptr);
+    try {
+        ReadListFile(dir.File("list.txt"), importer);
+        FAIL() << "imported";
+    } catch (const EListTooLong& e) {
+        EXPECT_EQ(std::string(e.what()), "The file \"" + dir.File("list.txt") +
+                                             "\" has more than 30 000 000 lines; the list was "
+                                             "not imported.");
+    }
+}
+
+TEST(ListImport, RecordsAndTheLineBeingGatheredStayWithinTheMemoryLimit) {
+    const auto all = [](std::string_view, std::string_view) { return true; };
+    struct TCase {
+        const char* what;
+        std::string text;
+    };
+    const TCase cases[] = {
+        // Two tables of 16-byte slots and their 2 MiB text blocks: past 4 MiB quickly.
+        {"records", Lines(100000)},
+        {"one line without an end", std::string(5 << 20, 'a')},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TListImporter importer(all);
+        importer.Name("The file \"x.txt\"");
+        importer.SetMemoryLimit(std::size_t(4) << 20);
+        try {
+            for (std::size_t at = 0; at < c.text.size(); at += 1 << 16)
+                importer.Take(std::string_view(c.text).substr(at, 1 << 16));
+            importer.Finish();
+            ADD_FAILURE() << "imported";
+        } catch (const EListTooLong& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "The file \"x.txt\" holds more domains than fit in 4 MiB of memory; the "
+                      "list was not imported.");
+        }
+    }
+    // Within it, the same text imports.
+    TListImporter importer(all);
+    importer.SetMemoryLimit(std::size_t(64) << 20);
+    importer.Take(Lines(100000));
+    EXPECT_EQ(importer.Finish().match.TotalRecordCount(), 100000u);
 }
 
 }  // namespace

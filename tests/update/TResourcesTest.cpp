@@ -7,6 +7,8 @@
 #include "support/TTempDir.h"
 #include "update/TExRegistry.h"
 #include "update/TResources.h"
+#include "update/TWebAddresses.h"
+#include "util/TAscii.h"
 
 namespace norvale {
 namespace {
@@ -146,6 +148,40 @@ TEST(ResourceMenus, LinkForCaptionIgnoresAccelMarksAndCaseAndTakesTheFirst) {
     EXPECT_EQ(ResourceAddressFor(links, "Godaddy", web), "http://first.example/");
     for (const char* caption : {"plain", "missing", "Local", "Run"})
         EXPECT_EQ(ResourceAddressFor(links, caption, web), "http://home.example") << caption;
+}
+
+TEST(ListAddress, BlankGivesTheDefaultAndOnlyWebAddressesPass) {
+    TWebAddresses web;
+    web.ListProvider = "https://lists.example";
+    struct TCase {
+        const char* text;
+        const char* address;  // nullptr: refused
+    };
+    const TCase cases[] = {
+        {"", "https://lists.example/Downloads/PoolDeletingDomainsList.zip"},
+        {" \r\n\t", "https://lists.example/Downloads/PoolDeletingDomainsList.zip"},
+        {"  HTTPS://m.example/l.zip\r\n", "HTTPS://m.example/l.zip"},
+        {"http://m.example/a b.zip", "http://m.example/a b.zip"},
+        {"file:///etc/passwd", nullptr},
+        {"ftp://m.example/l.zip", nullptr},
+        {"http:///l.zip", nullptr},
+        {"m.example/l.zip", nullptr},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        if (c.address) {
+            EXPECT_EQ(ListAddressFrom(c.text, web), c.address);
+            continue;
+        }
+        try {
+            ListAddressFrom(c.text, web);
+            ADD_FAILURE() << "accepted";
+        } catch (const ENorvaleError& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "The list address \"" + std::string(TrimBlanks(c.text)) + "\" given by \"" +
+                          web.ListAddressTextUrl() + "\" is not an http:// or https:// address.");
+        }
+    }
 }
 
 TEST_F(Resources, GrantAccessTreeListsKeysDepthFirstAndKeepsTheStoreTheOwnersOnly) {

@@ -32,7 +32,7 @@ TEST(TFileIOTest, AtomicWriteReplacesTheFileAndLeavesNothingElse) {
     const std::string big(300000, 'x');  // past the writer's buffer
     WriteFileAtomically(dir.File("list.dat"), big, 0600);
     EXPECT_EQ(dir.Read("list.dat"), big);
-    WriteFileAtomically(dir.File("list.dat"), "new");
+    WriteFileAtomically(dir.File("list.dat"), "new", 0644);
     EXPECT_EQ(dir.Read("list.dat"), "new");
     struct stat st {};
     ASSERT_EQ(::stat(dir.File("list.dat").c_str(), &st), 0);

@@ -145,6 +145,7 @@ TEST(TSettingsStoreTest, DamagedFileIsKeptAsideReportedOnceAndTheStoreGoesOnEmpt
         "REGEDIT4\n\"v\"=\"value outside a key\"\n",
         "REGEDIT4\n[HKEY_LOCAL_MACHINE\\Software]\n",
         "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Norvale]\n\"v\"=hex:4\n",
+        "REGEDIT4\n;" + std::string(kMaxSettingsFileBytes, ' ') + "\n",  // too large to read
     };
     for (const std::string& bytes : damaged) {
         TTempDir dir;
@@ -169,6 +170,26 @@ TEST(TSettingsStoreTest, DamagedFileIsKeptAsideReportedOnceAndTheStoreGoesOnEmpt
         EXPECT_THAT(reread.ValueNames(kKey), ElementsAre("Skin"));
         EXPECT_EQ(dir.Read(names[0]), bytes);
     }
+}
+
+TEST(TSettingsStoreTest, ADamagedFileLeftInPlaceIsReadAgainOnceMended) {
+    TTempDir dir;
+    const std::string damaged = "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Norvale\n";
+    dir.Write("registry.reg", damaged);
+    TSettingsStore store(dir.File("registry.reg"), TDamagedSettings::LeaveInPlace);
+    EXPECT_EQ(store.LoadProblem(), "The settings file \"" + dir.File("registry.reg") +
+                                       "\" could not be read (line 2: bad key line). It was left "
+                                       "as it is; default settings are used.");
+    EXPECT_THROW(store.SetValue(kKey, "Skin", TRegDataType::String, "Mac"), EFileError);
+    EXPECT_THAT(FilesIn(dir.Path()), ElementsAre("registry.reg"));
+    EXPECT_EQ(dir.Read("registry.reg"), damaged);
+
+    // Mended by hand while the store is open: read and written as any good file.
+    dir.Write("registry.reg", "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Norvale]\n\"a\"=\"b\"\n");
+    EXPECT_THAT(store.ValueNames(kKey), ElementsAre("a"));
+    store.SetValue(kKey, "Skin", TRegDataType::String, "Mac");
+    EXPECT_THAT(TSettingsStore(dir.File("registry.reg")).ValueNames(kKey),
+                ElementsAre("a", "Skin"));
 }
 
 TEST(TSettingsStoreTest, FileIsPrivateToItsOwner) {

@@ -9,6 +9,7 @@
 #include "update/TResources.h"
 #include "update/qt/TDownloader.h"
 #include "util/TAscii.h"
+#include "util/TFileIO.h"
 #include "util/TSplStr.h"
 #include "util/TTempFiles.h"
 
@@ -44,19 +45,6 @@ std::string UpdateTooLongText(double seconds) {
     const auto end = std::to_chars(text, text + sizeof text, seconds).ptr;
     return "The update did not end within " + std::string(text, end) +
            (seconds == 1 ? " second" : " seconds") + "; the lists were not changed.";
-}
-
-std::string ListAddressFrom(std::string_view listAddressText, const TWebAddresses& addresses) {
-    const std::string_view trimmed = TrimBlanks(listAddressText);
-    if (trimmed.empty())
-        return addresses.DefaultListUrl();
-    // Untrimmed, a line break would go into the request and the download fail.
-    const std::string address(trimmed);
-    if (!IsWebAddress(address))
-        throw EDownloadError("The list address \"" + PrintableText(address) + "\" given by \"" +
-                             PrintableText(addresses.ListAddressTextUrl()) +
-                             "\" is not an http:// or https:// address.");
-    return address;
 }
 
 TImportResult RunUpdate(TDownloader& http, const TDataFolder& folder, TSettingsStore& store,

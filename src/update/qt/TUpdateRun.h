@@ -45,10 +45,6 @@ struct TUpdateHooks {
 TImportResult RunUpdate(TDownloader& http, const TDataFolder& folder, TSettingsStore& store,
                         const TWebAddresses& addresses, const TUpdateHooks& hooks);
 
-// The list address that the list-address text gives: the default list address when the
-// text is blank, else the text trimmed; refused unless it is an http(s) address.
-std::string ListAddressFrom(std::string_view listAddressText, const TWebAddresses& addresses);
-
 // "The update did not end within N seconds; the lists were not changed."
 std::string UpdateTooLongText(double seconds);
 

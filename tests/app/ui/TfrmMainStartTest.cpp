@@ -1,16 +1,23 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+
+#include <QProcess>
 #include <QTabWidget>
 #include <QToolButton>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
 
 #include "app/mainU.h"
+#include "domains/TDataFolder.h"
 #include "domains/TDomainListFile.h"
+#include "rules/TRuleListFile.h"
 #include "support/TTempDir.h"
 #include "support/qt/TScriptedPrompts.h"
 #include "support/qt/TWindowParts.h"
@@ -128,6 +135,62 @@ TEST(TfrmMainStartTest, DamagedListAtStartIsReportedAndTheOtherListsLoad) {
     EXPECT_EQ(Part<QLabel>(window, "RzStatusPane1")->text().toStdString(), "Found 2 domains");
     EXPECT_FALSE(FileExists(folder.FilePath("dlist.dat")));  // kept aside, not lost
     window.close();
+}
+
+TEST(TfrmMainStartTest, TheStartTakesBackWhatWasLeftOpenToOtherUsers) {
+    TIsolatedHome home;
+    const TDataFolder folder(home.DataFolder());
+    folder.EnsureDataFolder();
+    folder.EnsureSetsFolder();
+    SaveRuleList({}, folder.FilePath("rules.dat"));
+    SaveRuleList({}, folder.SetsFolder() + "Mine.set");
+    const std::vector<std::pair<std::string, mode_t>> open = {
+        {folder.DataFolder(), 0755},
+        {folder.SetsFolder(), 0755},
+        {folder.FilePath("rules.dat"), 0644},
+        {folder.SetsFolder() + "Mine.set", 0644}};
+    for (const auto& [path, mode] : open) ::chmod(path.c_str(), mode);
+
+    TScriptedPromptsScope prompts;
+    TfrmMain window;
+    for (const auto& [path, mode] : open) {
+        struct stat st {};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0) << path;
+        EXPECT_EQ(st.st_mode & 0777, mode & 0700) << path;
+    }
+    window.close();
+}
+
+// Whether the process pid ignores signal, as the system reports it.
+bool Ignores(qint64 pid, int signal) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("SigIgn:", 0) == 0)
+            return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
+    return false;
+}
+
+TEST(TfrmMainStartTest, TheProgramIgnoresTheFileSizeSignal) {
+    TIsolatedHome home;  // the program inherits it
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program.setProcessEnvironment(environment);
+    // As a shell starts it: a write past the limit would end it.
+    program.setChildProcessModifier([] { ::signal(SIGXFSZ, SIG_DFL); });
+    program.start(QStringLiteral(NORVALE_APP_PATH), {});
+    ASSERT_TRUE(program.waitForStarted());
+    QElapsedTimer timer;
+    timer.start();
+    bool ignored = false;
+    while (!ignored && program.state() == QProcess::Running && timer.elapsed() < 30000) {
+        ignored = Ignores(program.processId(), SIGXFSZ);
+        if (!ignored)
+            program.waitForFinished(50);
+    }
+    program.kill();
+    program.waitForFinished();
+    EXPECT_TRUE(ignored);
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include "support/qt/TCliRunner.h"
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 #include <QEventLoop>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -25,6 +29,15 @@ TCliRun RunCli(const std::vector<std::string>& args, const TCliRunOptions& optio
     for (const auto& [name, value] : options.environment)
         env.insert(QString::fromStdString(name), QString::fromStdString(value));
     process.setProcessEnvironment(env);
+    if (options.fileSizeLimit) {
+        const rlim_t limit = options.fileSizeLimit;
+        // Runs in the child between fork and exec: only calls that are safe there.
+        process.setChildProcessModifier([limit] {
+            ::signal(SIGXFSZ, SIG_DFL);
+            rlimit fileSize{limit, limit};
+            ::setrlimit(RLIMIT_FSIZE, &fileSize);
+        });
+    }
     QEventLoop loop;
     QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
     QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);

@@ -19,6 +19,9 @@ struct TCliRunOptions {
     std::string input;    // written to the program's standard input
     std::vector<std::pair<std::string, std::string>> environment;  // set for the child only
     int killAfterMs = -1;  // when set, SIGKILL after this long unless it ended first
+    // When set, the child runs under this file-size limit in bytes (as "ulimit -f" sets
+    // it), with the system's default answer to a write past it: the end of the process.
+    unsigned long fileSizeLimit = 0;
 
     static TCliRunOptions InDataDir(std::string dir) {
         TCliRunOptions options;

@@ -23,8 +23,10 @@ constexpr qint64 kCap = qint64(1) << 20;
 class Downloader : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Long enough that a loaded machine (the sanitizer build, other jobs) never takes a
+        // server of this test that is only slow for one that went silent.
         TDownloadLimits limits;
-        limits.stallMs = 300;
+        limits.stallMs = 2000;
         http.SetLimits(limits);
     }
 
@@ -83,7 +85,7 @@ TEST_F(Downloader, EveryHostileAnswerEndsWithAMessageThatNamesIt) {
         QElapsedTimer clock;
         clock.start();
         EXPECT_EQ(FailureOf([&] { http.Get(url, kCap, "list"); }), c.message);
-        // The silences are given up after their 300 ms, not much later.
+        // The silences are given up after their 2 s, not much later.
         EXPECT_LT(clock.elapsed(), 20000);
         EXPECT_FALSE(http.Busy());
     }
@@ -92,7 +94,7 @@ TEST_F(Downloader, EveryHostileAnswerEndsWithAMessageThatNamesIt) {
 TEST_F(Downloader, SilenceIsCountedFromTheLastByteNotFromTheStart) {
     // A slow server that keeps sending is not given up, however long the whole takes.
     TDownloadLimits limits;
-    limits.stallMs = 500;
+    limits.stallMs = 1500;
     http.SetLimits(limits);
     THttpServer::TRoute slow(200, QByteArray(2000, 'a'));
     slow.trickleMs = 100;  // 20 pieces: about 2 s in all

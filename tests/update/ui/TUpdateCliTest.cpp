@@ -118,7 +118,7 @@ class UpdateCliHostile : public UpdateCli {
 protected:
     void SetUp() override {
         UpdateCli::SetUp();
-        Set("StallSeconds", "0.5");
+        Set("StallSeconds", "2");
         for (const char* name : {"Site", "ListAddressHost", "ListProvider"})
             Set(name, FromQ(server.Url()));
         server.Route("/norvale/url.txt", (server.Url("/list.zip") + "\n").toLatin1());

@@ -245,7 +245,7 @@ TEST_F(UpdateRun, FailuresLeaveListsAndFilesAsTheyWere) {
         {"server stops answering",
          [this](THttpServer& s) {
              Window().Session().Store().SetValue(TWebAddresses::kKey, "StallSeconds",
-                                                 TRegDataType::String, "0.5");
+                                                 TRegDataType::String, "2");
              s.Route("/Downloads/PoolDeletingDomainsList.zip",
                      THttpServer::TRoute(200, QByteArray(100000, 'x'), {}, 500));
          },

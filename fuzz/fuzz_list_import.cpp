@@ -1,0 +1,85 @@
+// The list text of an import, handed over in pieces of random sizes as the archive
+// reader hands it over. The lists must be the same whatever the pieces, and the same
+// as the text gives line by line.
+#include <cstddef>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "TFuzzSupport.h"
+#include "domains/TDomainTable.h"
+#include "update/TListImport.h"
+
+using namespace norvale;
+using fuzz::Require;
+
+namespace {
+// Any rule the user may have: here, one that takes about a third of the names.
+bool Matches(std::string_view name, std::string_view extension) {
+    return (name.size() + 2 * extension.size()) % 3 == 0;
+}
+
+std::vector<TDomainRecord> Records(const TDomainTable& table) {
+    std::vector<TDomainRecord> records;
+    for (TDomainTable::TRecordId id = 0; id < table.SlotCount(); ++id)
+        records.push_back(table.RecordOf(id));
+    return records;
+}
+
+// The lists as the import's own description gives them: the text up to its first NUL,
+// lines ended by CR, LF or CR LF, empty lines skipped.
+void ExpectedLists(std::string_view text, std::vector<TDomainRecord>& full,
+                   std::vector<TDomainRecord>& match, std::size_t& lines) {
+    text = text.substr(0, text.find('\0'));
+    lines = 0;
+    std::size_t start = 0;
+    const auto endLine = [&](std::size_t end) {
+        ++lines;
+        if (end == start)
+            return;
+        const TDomainRecord record = RecordOfLine(text.substr(start, end - start));
+        full.push_back(record);
+        if (Matches(record.Domain, record.Dom))
+            match.push_back(record);
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n')
+            continue;
+        endLine(i);
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        endLine(text.size());
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 1)
+        return 0;
+    // The first byte chooses the pieces, the rest is the text.
+    std::minstd_rand pieces(data[0]);
+    const std::string_view text = fuzz::Bytes(data + 1, size - 1);
+
+    TListImporter importer(Matches);
+    importer.Expect(text.size());
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t n = std::min<std::size_t>(pieces() % 17, text.size() - at);
+        Require(importer.Take(text.substr(at, n)), "the import stopped without a cancel");
+        at += n;
+    }
+    const TImportResult result = importer.Finish();
+    Require(!result.cancelled, "an import without a cancel was cancelled");
+
+    std::vector<TDomainRecord> full, match;
+    std::size_t lines = 0;
+    ExpectedLists(text, full, match, lines);
+    Require(result.lines == lines, "the import counted other lines");
+    Require(Records(result.full) == full, "the full list is not what the lines give");
+    Require(Records(result.match) == match, "the match list is not what the lines give");
+    return 0;
+}

@@ -1,0 +1,202 @@
+// Writes the seed corpus of every fuzz target: small valid files of each kind, made by
+// the program's own writers where it has them. Usage: make_fuzz_corpus DIR (the files
+// go to DIR/<target>/). Run again after a format changes, and commit what it writes.
+#include <zip.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "domains/TDomainListFile.h"
+#include "domains/TDomainTable.h"
+#include "rules/TRuleBuilder.h"
+#include "rules/TRuleCells.h"
+#include "rules/TRuleListFile.h"
+#include "update/TListArchive.h"
+#include "update/TResources.h"
+#include "update/TWebAddresses.h"
+#include "util/TFileIO.h"
+#include "util/TSettingsStore.h"
+
+using namespace norvale;
+using namespace std::string_literals;
+
+namespace {
+std::string root;
+
+void Seed(const std::string& target, const std::string& name, const std::string& bytes) {
+    std::filesystem::create_directories(root + target);
+    const std::string path = root + target + "/" + name;
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size())
+        throw std::runtime_error("cannot write " + path);
+    std::fclose(file);
+}
+
+// ---- list files ----
+void ListFiles() {
+    const std::string scratch = root + "list.tmp";
+    const auto save = [&](const std::string& name, const std::vector<TDomainRecord>& records) {
+        TDomainTable table;
+        table.Open();
+        for (const TDomainRecord& r : records) table.AppendRecord(r);
+        TDomainListFile::Save(table, scratch);
+        Seed("list_file", name, ReadWholeFile(scratch));
+        std::filesystem::remove(scratch);
+    };
+    save("empty", {});
+    save("three", {{"example", "com", "2024-01-15", 7},
+                   {"shop-24", "net", "2024-01-16", 7},
+                   {"x", "co.uk", "", 1}});
+    // A text past the dictionary's 15 bytes, a name of the full width, a negative size.
+    save("wide", {{std::string(255, 'n'), "abcdefghij", "2024-01-15 x", -5},
+                  {"a", "com", "2024-01-15", 2147483647}});
+    // More distinct dates than a dictionary holds: the rest are written inline.
+    std::vector<TDomainRecord> many;
+    for (int i = 0; i < 300; ++i)
+        many.push_back(
+            {"d" + std::to_string(i), i % 2 ? "com" : "de", "day" + std::to_string(i), i});
+    save("dictionary-full", many);
+}
+
+// ---- rule-list files ----
+void RuleLists() {
+    TRuleEditorValues shop;
+    shop.keyword = "shop";
+    TRuleEditorValues start;
+    start.keyword = "web";
+    start.position = TKeyPosition::AtStart;
+    start.excludeKeyword = "x";
+    start.noDashes = true;
+    start.noDigits = true;
+    start.length = TLengthChoice::NoMoreThan;
+    start.lengthText = "8";
+    const TRule first = BuildRule(shop);
+    TRule second = BuildRule(start);
+    second.checked = false;
+    Seed("rule_list", "empty", EncodeRuleList({}, "rules.dat"));
+    Seed("rule_list", "two-rules", EncodeRuleList({first, second}, "rules.dat"));
+    // Rows by hand: an empty row, a short one, one with a cell past the columns.
+    const TRuleList hand = {RuleFromCells({"", {}}, false), RuleFromCells({"a*b", {"x"}}, true),
+                            RuleFromCells({"*q", std::vector<std::string>(15, "Yes")}, false)};
+    Seed("rule_list", "hand-edited", EncodeRuleList(hand, "rules.dat"));
+    Seed("rule_list", "count-zero", "LISTVIEW01\x80\x00\x00\x01\x00\x81\x02\x00"s + "b*");
+    Seed("rule_list", "older-layout", "Tshop*\0bad\0No\1Fab\1\0x\1"s);
+}
+
+// ---- settings ----
+void Settings() {
+    TSettingsStore::TTree tree;
+    auto& key = tree["software\\norvale"];
+    key.path = "Software\\Norvale";
+    key.values = {{"0", TRegDataType::DWord, "\x01\x00\x00\x00"s},
+                  {"Text", TRegDataType::String, "a \"quoted\" \\ text"},
+                  {"Control", TRegDataType::String, "line\r\nend"},
+                  {"", TRegDataType::String, "default"},
+                  {"Bin", TRegDataType::Binary, "\x00\xff\x10"s}};
+    auto& res = tree["software\\norvale\\res"];
+    res.path = "Software\\Norvale\\Res";
+    res.values = {{"res", TRegDataType::MultiString, "#Group\0a|http://a.example/\0\0"s}};
+    Seed("settings", "written", TSettingsStore::Serialize(tree));
+    Seed("settings", "by-hand",
+         "\xEF\xBB\xBFREGEDIT4\r\n"
+         "; a comment\r\n"
+         "[HKEY_CURRENT_USER\\Software\\Norvale\\Web]\r\n"
+         "\"Site\" = \"https://www.example.org\"\r\n"
+         "\"Multi\"=hex(7):61,00,62,\\\r\n"
+         "  00,00\r\n"
+         "[HKEY_CURRENT_USER]\r\n"
+         "[HKEY_CURRENT_USER\\Software\\Other]\r\n"
+         "@=dword:ffffffff\r\n");
+    Seed("settings", "empty", "");
+}
+
+// ---- list texts (the first byte chooses the pieces) ----
+void ListTexts() {
+    Seed("list_import", "lines",
+         "\x05"
+         "example.com,2024-01-15\r\n"
+         "shop-24.net,2024-01-16\n"
+         "name.co.uk,2024-01-17\r"
+         "EXAMPLE.DE\r\n"
+         "\r\n"
+         "plain\n"
+         "a.b.plus,1,extra\n"
+         "last.org,2024-01-18"s);
+    Seed("list_import", "nul-ends",
+         "\x2a"
+         "a.com,1\nb.net,2\0c.org,3\n"s);
+    Seed("list_import", "empty", "\x01");
+}
+
+// ---- archives ----
+std::string Zip(const std::vector<std::pair<std::string, std::string>>& members, bool stored) {
+    const std::string path = root + "zip.tmp";
+    int error = 0;
+    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!archive)
+        throw std::runtime_error("zip_open failed");
+    for (const auto& [name, content] : members) {
+        zip_source_t* source = zip_source_buffer(archive, content.data(), content.size(), 0);
+        const zip_int64_t index = zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8);
+        if (index < 0)
+            throw std::runtime_error("zip_file_add failed");
+        zip_set_file_compression(archive, static_cast<zip_uint64_t>(index),
+                                 stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 9);
+        // A fixed time, so that the seed is the same at every run of this program.
+        zip_file_set_mtime(archive, static_cast<zip_uint64_t>(index), 1700000000, 0);
+    }
+    if (zip_close(archive) != 0)
+        throw std::runtime_error("zip_close failed");
+    std::string bytes = ReadWholeFile(path);
+    std::filesystem::remove(path);
+    return bytes;
+}
+
+void Archives() {
+    const std::string list = "example.com,2024-01-15\r\nshop-24.net,2024-01-16\r\n";
+    Seed("list_archive", "deflated", Zip({{kListMemberName, list}}, false));
+    Seed("list_archive", "stored", Zip({{kListMemberName, list}}, true));
+    Seed("list_archive", "two-members",
+         Zip({{"readme.txt", "hello"}, {kListMemberName, list + list}}, false));
+    Seed("list_archive", "no-list", Zip({{"other.txt", list}}, false));
+    Seed("list_archive", "text", list);
+}
+
+// ---- downloaded texts ----
+void Downloads() {
+    std::string resources;
+    for (const std::string& line : BuiltInResources(TWebAddresses{})) resources += line + "\r\n";
+    Seed("resources", "built-in", resources);
+    Seed("resources", "odd",
+         "early|http://e.example/\n#\nplain\nx|\r\nLocal|file:///etc/passwd\n#G\n"
+         "Run|javascript:alert(1)\nA&B|https://ab.example/&\n"s);
+    Seed("list_address", "blank", "\r\n");
+    Seed("list_address", "address", "https://files.example/list/PoolDeletingDomainsList.zip\r\n");
+    Seed("list_address", "local", "file:///etc/passwd");
+    Seed("list_address", "padded", " \t http://m.example/l.zip \x01");
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_fuzz_corpus DIR\n");
+        return 2;
+    }
+    root = std::string(argv[1]) + "/";
+    try {
+        std::filesystem::create_directories(root);
+        ListFiles();
+        RuleLists();
+        Settings();
+        ListTexts();
+        Archives();
+        Downloads();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
