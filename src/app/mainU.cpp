@@ -92,6 +92,8 @@ void TfrmMain::FormCreate() {
     });
     // 12. The stored skin.
     RunStartupStep([this] { grids_->StartupSkins(); });
+    // 13. The grids' optional columns and the user's words.
+    RunStartupStep([this] { grids_->StartupColumns(); });
 }
 
 void TfrmMain::showEvent(QShowEvent* event) {

@@ -192,8 +192,9 @@ const TColumn& ColumnOfField(TDomainField field);
 // A column as one list shows it, and a list's columns in the order it shows them.
 struct TListColumn {
     TColumn Column;
-    std::string Caption;  // empty: the column's title
-    int Width = 0;        // a grid's design width in pixels; 0: the header's default
+    std::string Caption;    // empty: the column's title
+    int Width = 0;          // a grid's design width in pixels; 0: the header's default
+    bool Optional = false;  // hidden until the user shows it (the grid's header menu)
 
     std::string_view ShownCaption() const { return Caption.empty() ? Column.Title : Caption; }
 };
