@@ -224,6 +224,14 @@ std::string TDomainGrid::ShownColumns() const {
     return names;
 }
 
+std::vector<TColumn> TDomainGrid::ShownOptionalColumns() const {
+    std::vector<TColumn> shown;
+    for (int c = 0; c < ColumnCount(); ++c)
+        if (columns_[static_cast<std::size_t>(c)].Optional && ColumnShown(c))
+            shown.push_back(ColumnAt(c));
+    return shown;
+}
+
 void TDomainGrid::ShowColumns(std::string_view names) {
     std::vector<std::string_view> wanted;
     while (!names.empty()) {

@@ -71,6 +71,7 @@ public:
     // The names of the optional columns shown, comma-separated ("words,score"), as the
     // settings keep them; ShowColumns shows those named and hides the other optional ones.
     std::string ShownColumns() const;
+    std::vector<TColumn> ShownOptionalColumns() const;
     void ShowColumns(std::string_view names);
     // What a column's header menu offers (ShowColumnMenu shows it).
     void FillColumnMenu(QMenu& menu, int column);
