@@ -191,12 +191,17 @@ void TDomainGrid::AskForValues(const TColumn& column) {
 }
 
 void TDomainGrid::SetColumnShown(int column, bool shown) {
+    SetShown(column, shown, true);
+}
+
+void TDomainGrid::SetShown(int column, bool shown, bool askForValues) {
     if (column < 0 || column >= ColumnCount() || ColumnShown(column) == shown)
         return;
     if (!columns_[static_cast<std::size_t>(column)].Optional)
         return;
     if (shown) {
-        AskForValues(ColumnAt(column));
+        if (askForValues)
+            AskForValues(ColumnAt(column));
     } else if (filter_.ConditionOn(ColumnAt(column))) {
         // A hidden column filters nothing: its condition would be out of sight.
         SetColumnFilter(column, {});
@@ -244,7 +249,8 @@ void TDomainGrid::ShowColumns(std::string_view names) {
             continue;
         const bool shown =
             std::find(wanted.begin(), wanted.end(), ColumnAt(c).Name) != wanted.end();
-        SetColumnShown(c, shown);
+        // The values are asked for when the column is first drawn, once the window is up.
+        SetShown(c, shown, false);
     }
 }
 

@@ -122,6 +122,7 @@ private:
     void Navigate(int button);
     void StretchColumns(QAbstractItemView* view, TGridHeader* header);
     void ApplyShownColumns(TGridHeader* header);
+    void SetShown(int column, bool shown, bool askForValues);
     void ShowColumnMenu(int column, const QPoint& globalPos);
     void ShowPopup(QAbstractItemView* view, const QPoint& pos);
     void UpdatePanel();

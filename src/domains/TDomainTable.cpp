@@ -1188,15 +1188,15 @@ TDomainTable::TKeptStore& TDomainTable::Keep(const TKeptValues& values,
             from = store.data.size();
     const std::size_t total = slots_.size();
     std::vector<std::uint64_t> fresh(total - from);
-    std::uint64_t* out = fresh.data() - from;
-    const auto compute = [this, &values, out](std::size_t begin, std::size_t end) {
+    std::uint64_t* out = fresh.data();
+    const auto compute = [this, &values, out, from](std::size_t begin, std::size_t end) {
         for (std::size_t id = begin; id < end; ++id) {
             const TSlot& s = slots_[id];
             const char* p = TextPointer(s.offset);
-            out[id] = values.Compute({{p, s.domainLength},
-                                      {p + s.domainLength, s.domLength},
-                                      {p + s.domainLength + s.domLength, s.exDateLength},
-                                      s.size});
+            out[id - from] = values.Compute({{p, s.domainLength},
+                                             {p + s.domainLength, s.domLength},
+                                             {p + s.domainLength + s.domLength, s.exDateLength},
+                                             s.size});
         }
     };
     // A few records, or records posted one by one, are not worth a thread.

@@ -724,10 +724,15 @@ TEST_F(TGridsWindow, TheUsersWordsAreReadAtStartAndWhenTheyChange) {
     std::filesystem::create_directories(home.DataFolder());
     WriteText(home.DataFolder() + "words.txt", "qzx\n");
     Start();
+    Part<QTabWidget>(*window, "PageControl1")->setCurrentIndex(kTabFull);
     TDomainGrid* grid = window->Grids().GridForTab(kTabFull);
     grid->ShowColumns("split");
-    QApplication::processEvents();
     QAbstractItemModel* model = grid->View->model();
+    // Drawn before its values are there, the column is blank and asks for them.
+    EXPECT_EQ(model->index(0, kSplit).data().toString(), "");
+    EXPECT_FALSE(window->Session().kbmMemTable1().KeptReady(kNameInsight));
+    QApplication::processEvents();
+    EXPECT_TRUE(window->Session().kbmMemTable1().KeptReady(kNameInsight));
     EXPECT_EQ(model->index(0, kSplit).data().toString(), "qzx shop");
     EXPECT_EQ(model->index(1, kSplit).data().toString(), "shop now");
 
