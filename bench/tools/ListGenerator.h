@@ -5,6 +5,7 @@
 // on every machine: the generator is our own, not std's distributions (whose output
 // varies by library).
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 namespace norvale::bench {
@@ -55,21 +56,69 @@ inline const char* PickDate(TRandom& random) {
     return kDates[random.Below(8)];
 }
 
-// Appends a name of 3-20 characters, most of them short as in real lists; some hold
-// digits, some dashes (never first, last or two in a row).
+// Common words of the names people register, all in the dictionary of the name
+// insight, so that generated names meet the split as real ones do.
+inline constexpr const char* kWords[] = {
+    "shop",   "best",    "online",  "home",   "car",    "cars",   "buy",    "sell",    "cheap",
+    "deal",   "deals",   "web",     "net",    "app",    "apps",   "cloud",  "data",    "tech",
+    "smart",  "digital", "my",      "the",    "go",     "get",    "top",    "one",     "first",
+    "new",    "big",     "good",    "green",  "blue",   "red",    "black",  "gold",    "star",
+    "sun",    "sky",     "city",    "world",  "love",   "life",   "health", "fit",     "food",
+    "pizza",  "coffee",  "tea",     "wine",   "beer",   "travel", "trip",   "hotel",   "house",
+    "land",   "farm",    "garden",  "pet",    "pets",   "dog",    "cat",    "baby",    "kids",
+    "game",   "games",   "play",    "music",  "art",    "photo",  "video",  "news",    "blog",
+    "media",  "design",  "studio",  "market", "store",  "mall",   "trade",  "pay",     "cash",
+    "money",  "bank",    "loan",    "credit", "invest", "fund",   "coin",   "job",     "jobs",
+    "work",   "team",    "group",   "hub",    "lab",    "labs",   "zone",   "point",   "link",
+    "click",  "mobile",  "phone",   "box",    "bag",    "book",   "books",  "school",  "learn",
+    "code",   "desk",    "soft",    "light",  "power",  "energy", "solar",  "water",   "fresh",
+    "pure",   "organic", "natural", "yoga",   "spa",    "beauty", "style",  "fashion", "shoe",
+    "shoes",  "watch",   "gift",    "gifts",  "party",  "event",  "ticket", "sport",   "sports",
+    "bike",   "auto",    "parts",   "repair", "fix",    "clean",  "plan",   "legal",   "law",
+    "doctor", "care",    "dental",  "clinic", "rent",   "now",    "fast",   "easy",    "quick",
+    "free",   "pro",     "plus",    "max",    "prime",  "royal",  "urban",  "local",   "global",
+    "north",  "south",   "east",    "west",   "bay",    "river",  "lake",   "hill",    "rock",
+    "stone",  "wood",    "fire",    "ice",    "snow",   "rain",   "wind",   "moon",    "ocean"};
+
+// Appends a name, most of them short as in real lists. Shares, per hundred: 35 random
+// letters (3-20), 10 random letters with digits, 8 with dashes (never first, last or
+// two in a row), 20 one word, 18 two words, 5 a word and a number, 4 two words with a
+// dash between.
 inline void AppendName(TRandom& random, std::string& out) {
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz";
     static constexpr char kDigits[] = "0123456789";
+    const auto word = [&random]() { return kWords[random.Below(std::size(kWords))]; };
+    const unsigned style = random.Below(100);
+    if (style >= 53) {
+        if (style < 73) {
+            out += word();
+        } else if (style < 91) {
+            out += word();
+            out += word();
+        } else if (style < 96) {
+            const bool numberFirst = random.Below(4) == 0;
+            const unsigned number = random.Below(random.Below(2) ? 100 : 10000);
+            if (numberFirst)
+                out += std::to_string(number);
+            out += word();
+            if (!numberFirst)
+                out += std::to_string(number);
+        } else {
+            out += word();
+            out.push_back('-');
+            out += word();
+        }
+        return;
+    }
     unsigned length = 3 + random.Below(6) + random.Below(6) + random.Below(7);
     if (length > 20)
         length = 20;
-    const unsigned style = random.Below(100);  // 0-69 letters, 70-84 digits, 85-99 dashes
     char previous = 0;
     for (unsigned i = 0; i < length; ++i) {
         char c = kLetters[random.Below(26)];
-        if (style >= 70 && style < 85 && random.Below(4) == 0)
+        if (style >= 35 && style < 45 && random.Below(4) == 0)
             c = kDigits[random.Below(10)];
-        if (style >= 85 && i > 0 && i + 1 < length && previous != '-' && random.Below(5) == 0)
+        if (style >= 45 && i > 0 && i + 1 < length && previous != '-' && random.Below(5) == 0)
             c = '-';
         out.push_back(c);
         previous = c;

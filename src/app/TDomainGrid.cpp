@@ -16,6 +16,7 @@
 #include <QTableView>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/TDomainTableModel.h"
 #include "app/TDraftTableModel.h"
@@ -48,6 +49,7 @@ const char* const kUserFormat4 =
 TDomainGrid::TDomainGrid(TDomainTable& table, TColumnList columns, TGridOptions options,
                          QWidget* parent)
     : QWidget(parent), table_(table), columns_(std::move(columns)), options_(std::move(options)) {
+    for (const TListColumn& column : columns_) shown_.push_back(!column.Optional);
     setAcceptDrops(true);  // the group chip dropped back on the grid ungroups
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -82,6 +84,10 @@ TDomainGrid::TDomainGrid(TDomainTable& table, TColumnList columns, TGridOptions 
             FollowTableCursor();
         });
         connect(model_, &TDomainTableModel::cursorMoved, this, [this] { FollowTableCursor(); });
+        connect(model_, &TDomainTableModel::valuesNeeded, this, [this](const TColumn& column) {
+            AskForValues(column);
+            View->viewport()->update();
+        });
         Header->setSortIndicatorShown(true);
         Header->SetColumnDragEnabled(options_.groupByBox);
     }
@@ -163,8 +169,83 @@ void TDomainGrid::AfterModelSet(QAbstractItemView* view, TGridHeader* header) {
         const int w = columns_[static_cast<std::size_t>(c)].Width;
         header->resizeSection(c, w > 0 ? w : header->defaultSectionSize());
     }
+    ApplyShownColumns(header);
     if (options_.stretchColumns)
         StretchColumns(view, header);
+}
+
+void TDomainGrid::ApplyShownColumns(TGridHeader* header) {
+    for (int c = 0; c < ColumnCount(); ++c) header->setSectionHidden(c, !ColumnShown(c));
+    header->PlaceEditors();
+}
+
+void TDomainGrid::AskForValues(const TColumn& column) {
+    if (NeedsValues && column.Source.IsKept() && !table_.KeptReady(*column.Source.Kept))
+        NeedsValues(column);
+}
+
+void TDomainGrid::SetColumnShown(int column, bool shown) {
+    SetShown(column, shown, true);
+}
+
+void TDomainGrid::SetShown(int column, bool shown, bool askForValues) {
+    if (column < 0 || column >= ColumnCount() || ColumnShown(column) == shown)
+        return;
+    if (!columns_[static_cast<std::size_t>(column)].Optional)
+        return;
+    if (shown) {
+        if (askForValues)
+            AskForValues(ColumnAt(column));
+    } else if (filter_.ConditionOn(ColumnAt(column))) {
+        // A hidden column filters nothing: its condition would be out of sight.
+        SetColumnFilter(column, {});
+    }
+    shown_[static_cast<std::size_t>(column)] = shown;
+    for (TGridHeader* h : {Header, GroupHeader})
+        if (h)
+            ApplyShownColumns(h);
+    if (options_.stretchColumns) {
+        StretchColumns(View, Header);
+        if (GroupView)
+            StretchColumns(GroupView, GroupHeader);
+    }
+}
+
+std::string TDomainGrid::ShownColumns() const {
+    std::string names;
+    for (int c = 0; c < ColumnCount(); ++c) {
+        if (!columns_[static_cast<std::size_t>(c)].Optional || !ColumnShown(c))
+            continue;
+        if (!names.empty())
+            names += ',';
+        names += ColumnAt(c).Name;
+    }
+    return names;
+}
+
+std::vector<TColumn> TDomainGrid::ShownOptionalColumns() const {
+    std::vector<TColumn> shown;
+    for (int c = 0; c < ColumnCount(); ++c)
+        if (columns_[static_cast<std::size_t>(c)].Optional && ColumnShown(c))
+            shown.push_back(ColumnAt(c));
+    return shown;
+}
+
+void TDomainGrid::ShowColumns(std::string_view names) {
+    std::vector<std::string_view> wanted;
+    while (!names.empty()) {
+        const std::size_t comma = names.find(',');
+        wanted.push_back(names.substr(0, comma));
+        names = comma == std::string_view::npos ? std::string_view() : names.substr(comma + 1);
+    }
+    for (int c = 0; c < ColumnCount(); ++c) {
+        if (!columns_[static_cast<std::size_t>(c)].Optional)
+            continue;
+        const bool shown =
+            std::find(wanted.begin(), wanted.end(), ColumnAt(c).Name) != wanted.end();
+        // The values are asked for when the column is first drawn, once the window is up.
+        SetShown(c, shown, false);
+    }
 }
 
 QAbstractItemView* TDomainGrid::ActiveView() const {
@@ -187,14 +268,23 @@ void TDomainGrid::StretchColumns(QAbstractItemView* view, TGridHeader* header) {
     const int available = view->viewport()->width();
     if (available <= 0)
         return;
+    const auto designWidth = [&](int c) {
+        const int w = columns_[static_cast<std::size_t>(c)].Width;
+        return w > 0 ? w : header->defaultSectionSize();
+    };
     int design = 0;
-    for (const TListColumn& column : columns_)
-        design += column.Width > 0 ? column.Width : header->defaultSectionSize();
+    int last = -1;
+    for (int c = 0; c < ColumnCount(); ++c) {
+        if (!ColumnShown(c))
+            continue;
+        design += designWidth(c);
+        last = c;
+    }
     int used = 0;
     for (int c = 0; c < ColumnCount(); ++c) {
-        const int w = columns_[static_cast<std::size_t>(c)].Width;
-        const int base = w > 0 ? w : header->defaultSectionSize();
-        const int size = c + 1 < ColumnCount() ? available * base / design : available - used;
+        if (!ColumnShown(c))
+            continue;
+        const int size = c != last ? available * designWidth(c) / design : available - used;
         header->resizeSection(c, std::max(size, 20));
         used += size;
     }
@@ -228,6 +318,8 @@ void TDomainGrid::ApplyFilterText(int column, const QString& text, TGridHeader* 
     for (TGridHeader* h : {Header, GroupHeader})
         if (h)
             h->SetFilterError(column, {});
+    if (filter_.ConditionOn(ColumnAt(column)))
+        AskForValues(ColumnAt(column));
     {
         const THourglass hourglass;
         filter_.ApplyTo(table_);
@@ -270,6 +362,11 @@ std::optional<TDistinctValues> TDomainGrid::PickList(int column) const {
 void TDomainGrid::ShowColumnMenu(int column, const QPoint& globalPos) {
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("ColumnMenu"));
+    FillColumnMenu(menu, column);
+    menu.exec(globalPos);
+}
+
+void TDomainGrid::FillColumnMenu(QMenu& menu, int column) {
     menu.addAction(QStringLiteral("Sort ascending"), this, [this, column] {
         if (options_.draft)
             View->sortByColumn(column, Qt::AscendingOrder);
@@ -288,7 +385,9 @@ void TDomainGrid::ShowColumnMenu(int column, const QPoint& globalPos) {
                                     [this, column] { SetColumnFilter(column, {}); });
     clear->setEnabled(filter_.ConditionOn(ColumnAt(column)) != nullptr);
     QMenu* pick = menu.addMenu(QStringLiteral("Show only"));
+    pick->setObjectName(QStringLiteral("PickMenu"));
     std::optional<TDistinctValues> values;
+    AskForValues(ColumnAt(column));
     {
         const THourglass hourglass;
         values = PickList(column);
@@ -307,7 +406,26 @@ void TDomainGrid::ShowColumnMenu(int column, const QPoint& globalPos) {
             pick->addAction(caption, this, [this, column, text] { SetColumnFilter(column, text); });
         }
     }
-    menu.exec(globalPos);
+    // The optional columns, each shown or hidden by a check mark.
+    QMenu* optional = nullptr;
+    for (int c = 0; c < ColumnCount(); ++c) {
+        if (!columns_[static_cast<std::size_t>(c)].Optional)
+            continue;
+        if (!optional) {
+            menu.addSeparator();
+            optional = menu.addMenu(QStringLiteral("Columns"));
+            optional->setObjectName(QStringLiteral("ColumnsMenu"));
+        }
+        QAction* item =
+            optional->addAction(ToQ(columns_[static_cast<std::size_t>(c)].ShownCaption()));
+        item->setObjectName(QStringLiteral("ShowColumn_") + ToQ(ColumnAt(c).Name));
+        item->setCheckable(true);
+        item->setChecked(ColumnShown(c));
+        connect(item, &QAction::toggled, this, [this, c](bool on) {
+            SetColumnShown(c, on);
+            emit columnsShownChanged();
+        });
+    }
 }
 
 void TDomainGrid::ShowPopup(QAbstractItemView* view, const QPoint& pos) {
@@ -326,6 +444,7 @@ void TDomainGrid::GroupBy(int column) {
         return;
     if (groupColumn_ == column)
         return;
+    AskForValues(ColumnAt(column));
     const THourglass hourglass;
     if (!GroupView) {
         GroupView = new QTreeView(stack_);

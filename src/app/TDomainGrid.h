@@ -1,6 +1,10 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "domains/TColumn.h"
 #include "domains/TColumnFilter.h"
@@ -61,6 +65,23 @@ public:
     // A group row (not a record) has the focus: commands on "the current record" skip.
     bool GroupRowFocused() const { return groupRowFocused_; }
 
+    // Optional columns (see TListColumn) are hidden until shown.
+    bool ColumnShown(int column) const { return shown_[static_cast<std::size_t>(column)]; }
+    void SetColumnShown(int column, bool shown);
+    // The names of the optional columns shown, comma-separated ("words,score"), as the
+    // settings keep them; ShowColumns shows those named and hides the other optional ones.
+    std::string ShownColumns() const;
+    std::vector<TColumn> ShownOptionalColumns() const;
+    void ShowColumns(std::string_view names);
+    // What a column's header menu offers (ShowColumnMenu shows it).
+    void FillColumnMenu(QMenu& menu, int column);
+    // Asked before the grid needs the kept values of a column for the whole list (to
+    // show, sort, filter or group by it), so that the owner can compute them with a
+    // progress bar first. Without it the values are computed when first read.
+    std::function<void(const TColumn& column)> NeedsValues;
+    // Asks NeedsValues for the column's values when they are kept and not ready.
+    void AskForValues(const TColumn& column);
+
     // Shows the table's sort in the header.
     void SyncSortIndicator();
     void SetPopupMenu(QMenu* menu) { popup_ = menu; }
@@ -86,6 +107,8 @@ signals:
     void filterChanged();
     void headerClicked(int column);
     void deleteRequested(bool ask);
+    // An optional column was shown or hidden from the header menu.
+    void columnsShownChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -98,6 +121,8 @@ private:
     void OnCurrentChanged(const QModelIndex& current);
     void Navigate(int button);
     void StretchColumns(QAbstractItemView* view, TGridHeader* header);
+    void ApplyShownColumns(TGridHeader* header);
+    void SetShown(int column, bool shown, bool askForValues);
     void ShowColumnMenu(int column, const QPoint& globalPos);
     void ShowPopup(QAbstractItemView* view, const QPoint& pos);
     void UpdatePanel();
@@ -122,6 +147,7 @@ private:
     int groupColumn_ = -1;
     bool groupRowFocused_ = false;
     bool syncing_ = false;
+    std::vector<bool> shown_;
 };
 
 }  // namespace norvale

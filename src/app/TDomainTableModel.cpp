@@ -1,7 +1,9 @@
 #include "app/TDomainTableModel.h"
 
+#include <QMetaObject>
 #include <limits>
 
+#include "insight/TNameInsight.h"
 #include "util/qt/TQtText.h"
 
 namespace norvale {
@@ -27,6 +29,17 @@ QVariant CellValue(const TDomainRecordView& record, const TColumn& column) {
     std::string text;
     column.AppendText(record, text);
     return ToQ(text);
+}
+
+QVariant CellToolTip(const TDomainRecordView& record, const TColumn& column) {
+    if (column.IsField(TDomainField::Domain))
+        return ToQ(record.Domain);
+    if (column == kScoreColumn) {
+        const TScoreParts parts =
+            ScoreName(record.Domain, static_cast<int>(kWordsColumn.Number(record)));
+        return ToQ("Score " + std::to_string(parts.Total()) + " = " + parts.Describe());
+    }
+    return {};
 }
 
 QVariant CellAlignment(const TColumn& column) {
@@ -69,10 +82,26 @@ QVariant TDomainTableModel::data(const QModelIndex& index, int role) const {
         return {};
     const TColumn& column = columns_[static_cast<std::size_t>(index.column())].Column;
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
-        // The name is the one value long enough to be cut by its column.
-        if (role == Qt::ToolTipRole && !column.IsField(TDomainField::Domain))
+        if (column.Source.IsKept() && !table_.KeptReady(*column.Source.Kept)) {
+            if (!valuesAsked_) {
+                valuesAsked_ = true;
+                auto* self = const_cast<TDomainTableModel*>(this);
+                QMetaObject::invokeMethod(
+                    self,
+                    [self, column] {
+                        self->valuesAsked_ = false;
+                        emit self->valuesNeeded(column);
+                    },
+                    Qt::QueuedConnection);
+            }
             return {};
-        return CellValue(table_, table_.RecordAtRow(static_cast<std::size_t>(index.row())), column);
+        }
+        const auto id = table_.RecordAtRow(static_cast<std::size_t>(index.row()));
+        // The name is the one value long enough to be cut by its column; a score has
+        // parts to show.
+        if (role == Qt::ToolTipRole)
+            return CellToolTip(table_.ViewOf(id), column);
+        return CellValue(table_, id, column);
     }
     if (role == Qt::TextAlignmentRole)
         return CellAlignment(column);

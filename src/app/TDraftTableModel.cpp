@@ -83,6 +83,8 @@ QVariant TDraftTableModel::data(const QModelIndex& index, int role) const {
     const TColumn& column = columns_[static_cast<std::size_t>(index.column())].Column;
     if (role == Qt::DisplayRole)
         return CellValue(r.View(), column);
+    if (role == Qt::ToolTipRole && column == kScoreColumn)
+        return CellToolTip(r.View(), column);
     if (role == Qt::TextAlignmentRole)
         return CellAlignment(column);
     return {};

@@ -3,9 +3,14 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
+#include <QProgressBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -16,35 +21,54 @@
 #include "app/TSkins.h"
 #include "session/TSession.h"
 #include "util/TRegistry.h"
+#include "util/qt/TQtText.h"
 #include "util/ui/TPrompts.h"
 
 namespace norvale {
 
 namespace {
-// Each grid's columns: the column, its caption there (empty: the column's title) and
-// its design width (0: the header's default).
+// Each grid's columns: the column, its caption there (empty: the column's title), its
+// design width (0: the header's default) and whether the user may hide it. The insight
+// columns follow the record's own, hidden until shown.
+void AddInsightColumns(TColumnList& columns) {
+    columns.push_back({kWordsColumn, "", 50, true});
+    columns.push_back({kSplitColumn, "", 200, true});
+    columns.push_back({kShapeColumn, "", 110, true});
+    columns.push_back({kScoreColumn, "", 50, true});
+}
 TColumnList MatchColumns() {
-    return {{kDomainColumn, "Domain name", 350},
-            {kExtensionColumn, "Extension", 88},
-            {kDateColumn, "Exp.Date", 110},
-            {kSizeColumn, "Size", 80}};
+    TColumnList columns{{kDomainColumn, "Domain name", 350},
+                        {kExtensionColumn, "Extension", 88},
+                        {kDateColumn, "Exp.Date", 110},
+                        {kSizeColumn, "Size", 80}};
+    AddInsightColumns(columns);
+    return columns;
 }
 TColumnList FullColumns() {
-    return {{kDomainColumn, "Domain name", 350},
-            {kExtensionColumn, "Extension", 88},
-            {kDateColumn, "Expirion Date", 110},
-            {kSizeColumn, "Size", 0}};
+    TColumnList columns{{kDomainColumn, "Domain name", 350},
+                        {kExtensionColumn, "Extension", 88},
+                        {kDateColumn, "Expirion Date", 110},
+                        {kSizeColumn, "Size", 0}};
+    AddInsightColumns(columns);
+    return columns;
 }
 TColumnList DraftColumns() {
-    return {{kDomainColumn, "Domain name", 252},
-            {kExtensionColumn, "Extension", 88},
-            {kDateColumn, "Exp.Date", 110},
-            {kSizeColumn, "Size", 80}};
+    TColumnList columns{{kDomainColumn, "Domain name", 252},
+                        {kExtensionColumn, "Extension", 88},
+                        {kDateColumn, "Exp.Date", 110},
+                        {kSizeColumn, "Size", 80}};
+    AddInsightColumns(columns);
+    return columns;
 }
+
+// Where the grids' shown columns are remembered: one text value per grid, named after
+// its view, listing the optional columns it shows.
+constexpr const char* kWindowKey = "Software\\Norvale\\Window";
 
 void SortByColumn(TDomainGrid* grid, int column) {
     if (column < 0 || column >= grid->ColumnCount())
         return;
+    grid->AskForValues(grid->Columns()[static_cast<std::size_t>(column)].Column);
     {
         const THourglass hourglass;
         TDomainTable& table = grid->Table();
@@ -78,6 +102,15 @@ TGridsController::TGridsController(TSession& session, TMainShell& shell)
                                .viewName = QStringLiteral("cxGridDBTableView2")},
                               shell_.TabSheet3);
     cxGrid2->setObjectName(QStringLiteral("cxGrid2"));
+    for (TDomainGrid* grid : {grid1.data(), cxGrid1.data(), cxGrid2.data()}) {
+        TDomainTable* table = &grid->Table();
+        grid->NeedsValues = [this, table, parent = shell_.window](const TColumn& column) {
+            RunCommand(parent, [&] { PrepareValues(*table, column); });
+        };
+        connect(grid, &TDomainGrid::columnsShownChanged, this, [this, parent = shell_.window] {
+            RunCommand(parent, [this] { StoreShownColumns(); });
+        });
+    }
     shell_.TabSheet1->layout()->addWidget(grid1);
     shell_.TabSheet2->layout()->addWidget(cxGrid1);
     shell_.TabSheet3->layout()->addWidget(cxGrid2);
@@ -201,6 +234,70 @@ void TGridsController::DeleteCurrentDraft(bool ask) {
     if (ask && !TPrompts::Confirm(shell_.window, QStringLiteral("Delete record?")))
         return;
     session_.DeleteCurrentDraft();
+}
+
+// ---- the optional columns and the user's words ----
+
+void TGridsController::StartupColumns() {
+    TRegistry registry(session_.Store());
+    if (registry.OpenKeyReadOnly(kWindowKey)) {
+        for (TDomainGrid* grid : {grid1, cxGrid1, cxGrid2}) {
+            const std::string name = FromQ(grid->View->objectName());
+            TRegDataType type{};
+            std::string data;
+            if (registry.QueryValue(name, type, data) == kRegOk && type == TRegDataType::String)
+                grid->ShowColumns(registry.ReadString(name));
+        }
+        registry.CloseKey();
+    }
+    // words.txt is watched where it lives and, for editors that save by renaming a new
+    // file over it, through its folder.
+    wordsWatcher_ = new QFileSystemWatcher(this);
+    const QString words = ToQ(session_.UserWordsPath());
+    wordsWatcher_->addPath(QFileInfo(words).absolutePath());
+    if (QFileInfo::exists(words))
+        wordsWatcher_->addPath(words);
+    const auto changed = [this, parent = shell_.window] {
+        RunCommand(parent, [this] { RefreshUserWords(); });
+    };
+    connect(wordsWatcher_, &QFileSystemWatcher::fileChanged, this, changed);
+    connect(wordsWatcher_, &QFileSystemWatcher::directoryChanged, this, changed);
+    session_.RefreshUserWords();
+}
+
+void TGridsController::StoreShownColumns() {
+    TRegistry registry(session_.Store());
+    registry.OpenKey(kWindowKey, true);
+    for (TDomainGrid* grid : {grid1, cxGrid1, cxGrid2})
+        registry.WriteString(FromQ(grid->View->objectName()), grid->ShownColumns());
+    registry.CloseKey();
+}
+
+void TGridsController::RefreshUserWords() {
+    const QString words = ToQ(session_.UserWordsPath());
+    if (wordsWatcher_ && QFileInfo::exists(words) && !wordsWatcher_->files().contains(words))
+        wordsWatcher_->addPath(words);
+    // A run is reading the lists; the words are read when the next change is seen.
+    if (session_.InLongRun())
+        return;
+    session_.RefreshUserWords();
+}
+
+void TGridsController::PrepareValues(TDomainTable& table, const TColumn& column) {
+    if (!column.Source.IsKept() || table.KeptReady(*column.Source.Kept) || session_.InLongRun())
+        return;
+    QProgressBar* bar = shell_.RzProgressBar1;
+    const TSession::TLongRun run(session_);
+    const THourglass hourglass;
+    shell_.RzStatusPane2->setText(QStringLiteral("Analysing names..."));
+    bar->setRange(0, 100);
+    bar->setValue(0);
+    table.PrepareKept(*column.Source.Kept, [bar](std::size_t done, std::size_t total) {
+        bar->setValue(total ? static_cast<int>(done * 100 / total) : 100);
+        QCoreApplication::processEvents();
+    });
+    bar->setValue(0);
+    shell_.RzStatusPane2->clear();
 }
 
 // ---- skins ----

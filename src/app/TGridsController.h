@@ -5,11 +5,14 @@
 #include <QString>
 
 class QAction;
+class QFileSystemWatcher;
 class QMenu;
 
 namespace norvale {
 
+struct TColumn;
 class TDomainGrid;
+class TDomainTable;
 class TSession;
 struct TMainShell;
 
@@ -40,6 +43,15 @@ public:
     // Deletes the focused draft and rewrites draft.dat; ask: confirm first.
     void DeleteCurrentDraft(bool ask);
 
+    // The optional columns each grid shows, as the settings remember them, and the
+    // user's words, read again whenever words.txt changes.
+    void StartupColumns();
+    void StoreShownColumns();
+    void RefreshUserWords();
+    // Computes the kept values of column for the whole table with the progress bar
+    // moving, unless they are ready; the list commands are off meanwhile.
+    void PrepareValues(TDomainTable& table, const TColumn& column);
+
     // Start-up step 12 and the Skins menu.
     void StartupSkins();
     void ChangeSk(QAction* item);
@@ -55,6 +67,7 @@ private:
     QPointer<TDomainGrid> cxGrid1;
     QPointer<TDomainGrid> cxGrid2;
     QMenu* PopupMenu2 = nullptr;
+    QFileSystemWatcher* wordsWatcher_ = nullptr;
     QString tbThemeStyleSheet_;  // the toolbar's own look, used while no skin draws it
 };
 

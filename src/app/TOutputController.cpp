@@ -67,12 +67,16 @@ TfrmReport& TOutputController::ReportForm(int tab) {
 
 void TOutputController::BtnPrintPreviewClick() {
     TfrmReport& form = ReportForm(shell_.ActiveTab());
+    form.SetExtraColumns(ReportColumns ? ReportColumns(shell_.ActiveTab())
+                                       : std::vector<TColumn>{});
     const TControlsSuspended suspended(form.Table());
     form.Preview();
 }
 
 void TOutputController::BtnPrintClick() {
     TfrmReport& form = ReportForm(shell_.ActiveTab());
+    form.SetExtraColumns(ReportColumns ? ReportColumns(shell_.ActiveTab())
+                                       : std::vector<TColumn>{});
     const TControlsSuspended suspended(form.Table());
     if (!PrinterSetupDialog1)
         PrinterSetupDialog1 = new QPrintDialog(shell_.window);

@@ -2,6 +2,10 @@
 
 #include <QObject>
 #include <QPointer>
+#include <functional>
+#include <vector>
+
+#include "domains/TColumn.h"
 
 class QPrintDialog;
 
@@ -30,6 +34,8 @@ public:
     TfrmReport& ReportForm(int tab);
     // The export dialog while it is shown.
     TfrmExport* ExportDialog() const;
+    // The columns a tab's report adds to the record's own (those its grid shows).
+    std::function<std::vector<TColumn>(int tab)> ReportColumns;
 
 private:
     TSession& session_;

@@ -7,6 +7,7 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include "app/TDomainGrid.h"
 #include "app/TGridsController.h"
 #include "app/TMainShell.h"
 #include "app/TOutputController.h"
@@ -40,6 +41,10 @@ TfrmMain::TfrmMain(const TMainOptions& options, QWidget* parent)
     sets_ = new TSetsController(*session_, *shell_, rules_->PopupMenu1());
     output_ = new TOutputController(*session_, *shell_);
     connect(sets_, &TSetsController::RulesReplaced, rules_, &TRulesController::ShowRules);
+    output_->ReportColumns = [this](int tab) {
+        const TDomainGrid* grid = grids_->GridForTab(tab);
+        return grid ? grid->ShownOptionalColumns() : std::vector<TColumn>{};
+    };
 
     FormCreate();
 
@@ -94,6 +99,8 @@ void TfrmMain::FormCreate() {
     });
     // 12. The stored skin.
     RunStartupStep([this] { grids_->StartupSkins(); });
+    // 13. The grids' optional columns and the user's words.
+    RunStartupStep([this] { grids_->StartupColumns(); });
 }
 
 void TfrmMain::showEvent(QShowEvent* event) {

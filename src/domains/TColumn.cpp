@@ -1,6 +1,7 @@
 #include "domains/TColumn.h"
 
 #include "domains/TDomainTable.h"
+#include "insight/TNameInsight.h"
 #include "util/TAscii.h"
 
 namespace norvale {
@@ -21,13 +22,40 @@ void AppendNameWithExtension(const TDomainRecordView& record, std::string& out) 
     out += record.Dom;
 }
 
+std::uint64_t KeepNameInsight(const TDomainRecordView& record) {
+    return PackInsight(record.Domain, TDictionary::Program());
+}
+
+std::uint64_t NameInsightVersion() {
+    return TDictionary::Program().Version();
+}
+
+std::int64_t KeptWords(std::uint64_t kept) {
+    return PackedWords(kept);
+}
+
+std::int64_t KeptScore(std::uint64_t kept) {
+    return PackedScore(kept);
+}
+
+void AppendKeptSplit(std::uint64_t kept, const TDomainRecordView& record, std::string& out) {
+    AppendPackedSplit(kept, record.Domain, TDictionary::Program(), out);
+}
+
+void AppendNameShape(const TDomainRecordView& record, std::string& out) {
+    AppendShape(record.Domain, out);
+}
+
 std::int64_t TColumn::Number(const TDomainRecordView& record) const {
     switch (Source.Kind) {
         case TValueSource::TKind::Field:
             return Source.Field == TDomainField::Size ? record.Size : 0;
         case TValueSource::TKind::ComputedNumber:
             return Source.Number(record);
+        case TValueSource::TKind::KeptNumber:
+            return Source.KeptNumber(Source.Kept->Compute(record));
         case TValueSource::TKind::ComputedText:
+        case TValueSource::TKind::KeptText:
             break;
     }
     return 0;
@@ -47,12 +75,20 @@ void TColumn::AppendText(const TDomainRecordView& record, std::string& out) cons
         case TValueSource::TKind::ComputedNumber:
             out += std::to_string(Source.Number(record));
             return;
+        case TValueSource::TKind::KeptText:
+            Source.AppendKeptText(Source.Kept->Compute(record), record, out);
+            return;
+        case TValueSource::TKind::KeptNumber:
+            out += std::to_string(Number(record));
+            return;
     }
 }
 
 std::int64_t TColumn::NumberOf(const TDomainTable& table, std::uint32_t id) const {
     if (Source.Kind == TValueSource::TKind::Field)
         return Source.Field == TDomainField::Size ? table.SizeOf(id) : 0;
+    if (Source.Kind == TValueSource::TKind::KeptNumber)
+        return Source.KeptNumber(table.KeptValue(*Source.Kept, id));
     return Number(table.ViewOf(id));
 }
 
@@ -71,6 +107,14 @@ void TColumn::AppendTextOf(const TDomainTable& table, std::uint32_t id, std::str
             out += std::to_string(table.SizeOf(id));
         else
             out += table.TextOf(id, Source.Field);
+        return;
+    }
+    if (Source.Kind == TValueSource::TKind::KeptText) {
+        Source.AppendKeptText(table.KeptValue(*Source.Kept, id), table.ViewOf(id), out);
+        return;
+    }
+    if (Source.Kind == TValueSource::TKind::KeptNumber) {
+        out += std::to_string(NumberOf(table, id));
         return;
     }
     AppendText(table.ViewOf(id), out);

@@ -23,31 +23,66 @@ enum class TFilterKind : std::uint8_t {
     Comparison,  // <, <=, >, >=, = and a number, a range a..b, or a pattern over the digits
 };
 
-// Where a column's values come from: a field of the record, or a value computed from
-// the record alone, which is the same every time it is asked for (a word count of the
-// name, say). A per-domain status (availability) will be a third kind: its values live
+// Values that cost too much to compute each time a row is drawn, sorted or filtered:
+// the table computes them for all its records at the first ask (on every core) and
+// keeps 8 bytes per record while its records stay. Version changes whenever Compute
+// would give other values (the user's words changed), and the kept values are then
+// computed again.
+struct TKeptValues {
+    using TCompute = std::uint64_t (*)(const TDomainRecordView& record);
+    using TVersion = std::uint64_t (*)();
+
+    TCompute Compute = nullptr;
+    TVersion Version = nullptr;
+};
+
+// Where a column's values come from: a field of the record, a value computed from the
+// record alone, which is the same every time it is asked for (the name's shape), or
+// one read from the 8 bytes the table keeps per record (the number of words in the
+// name). A per-domain status (availability) will be a kind of its own: its values live
 // in a store of their own and change while the list stays, so it cannot be a plain
 // function of the record and comes with that store.
 struct TValueSource {
-    enum class TKind : std::uint8_t { Field, ComputedText, ComputedNumber };
+    enum class TKind : std::uint8_t { Field, ComputedText, ComputedNumber, KeptText, KeptNumber };
     // A computed text is appended to out, so a long run of values needs no fresh strings.
     using TAppendText = void (*)(const TDomainRecordView& record, std::string& out);
     using TNumber = std::int64_t (*)(const TDomainRecordView& record);
+    using TAppendKeptText = void (*)(std::uint64_t kept, const TDomainRecordView& record,
+                                     std::string& out);
+    using TKeptNumber = std::int64_t (*)(std::uint64_t kept);
 
     TKind Kind = TKind::Field;
     TDomainField Field = TDomainField::Domain;  // for a field
     TAppendText AppendText = nullptr;           // for a computed text
     TNumber Number = nullptr;                   // for a computed number
+    const TKeptValues* Kept = nullptr;          // for a kept text or number
+    TAppendKeptText AppendKeptText = nullptr;   // for a kept text
+    TKeptNumber KeptNumber = nullptr;           // for a kept number
+
+    constexpr bool IsKept() const { return Kind == TKind::KeptText || Kind == TKind::KeptNumber; }
 };
 
 constexpr TValueSource FieldSource(TDomainField field) {
-    return {TValueSource::TKind::Field, field, nullptr, nullptr};
+    return {TValueSource::TKind::Field, field};
 }
 constexpr TValueSource ComputedText(TValueSource::TAppendText appendText) {
-    return {TValueSource::TKind::ComputedText, TDomainField::Domain, appendText, nullptr};
+    return {TValueSource::TKind::ComputedText, TDomainField::Domain, appendText};
 }
 constexpr TValueSource ComputedNumber(TValueSource::TNumber number) {
     return {TValueSource::TKind::ComputedNumber, TDomainField::Domain, nullptr, number};
+}
+constexpr TValueSource KeptText(const TKeptValues* kept, TValueSource::TAppendKeptText appendText) {
+    return {
+        TValueSource::TKind::KeptText, TDomainField::Domain, nullptr, nullptr, kept, appendText};
+}
+constexpr TValueSource KeptNumber(const TKeptValues* kept, TValueSource::TKeptNumber number) {
+    return {TValueSource::TKind::KeptNumber,
+            TDomainField::Domain,
+            nullptr,
+            nullptr,
+            kept,
+            nullptr,
+            number};
 }
 
 // One column of the column table: what the grids, the filter row, group-by, the export
@@ -64,6 +99,7 @@ struct TColumn {
     // Its values are numbers (shown right-aligned, compared as numbers).
     constexpr bool Numeric() const {
         return Source.Kind == TValueSource::TKind::ComputedNumber ||
+               Source.Kind == TValueSource::TKind::KeptNumber ||
                (Source.Kind == TValueSource::TKind::Field && Source.Field == TDomainField::Size);
     }
     constexpr bool IsField(TDomainField field) const {
@@ -77,10 +113,24 @@ struct TColumn {
     }
     // A usable column: named, suited to its values, and a computed source has its function.
     bool Consistent() const {
-        const bool hasFunction =
-            Source.Kind == TValueSource::TKind::ComputedText
-                ? Source.AppendText != nullptr
-                : Source.Kind != TValueSource::TKind::ComputedNumber || Source.Number != nullptr;
+        bool hasFunction = true;
+        switch (Source.Kind) {
+            case TValueSource::TKind::Field:
+                break;
+            case TValueSource::TKind::ComputedText:
+                hasFunction = Source.AppendText != nullptr;
+                break;
+            case TValueSource::TKind::ComputedNumber:
+                hasFunction = Source.Number != nullptr;
+                break;
+            case TValueSource::TKind::KeptText:
+            case TValueSource::TKind::KeptNumber:
+                hasFunction =
+                    Source.Kept && Source.Kept->Compute && Source.Kept->Version &&
+                    (Source.Kind == TValueSource::TKind::KeptText ? Source.AppendKeptText != nullptr
+                                                                  : Source.KeptNumber != nullptr);
+                break;
+        }
         return !Name.empty() && hasFunction && SuitsValues();
     }
     bool operator==(const TColumn& other) const { return Name == other.Name; }
@@ -109,8 +159,30 @@ inline constexpr TColumn kSizeColumn{"size", "Size", FieldSource(TDomainField::S
                                      TSortKey::Number, TFilterKind::Comparison};
 inline constexpr TColumn kNameColumn{"name", "Domain name & Ext.",
                                      ComputedText(AppendNameWithExtension)};
-inline constexpr TColumn kColumns[] = {kDomainColumn, kExtensionColumn, kDateColumn, kSizeColumn,
-                                       kNameColumn};
+
+// Name insight (insight/TNameInsight.h) of the name without its extension: Words, Split
+// and Score come from the 8 bytes kept per record, Shape from the name itself.
+std::uint64_t KeepNameInsight(const TDomainRecordView& record);
+std::uint64_t NameInsightVersion();
+std::int64_t KeptWords(std::uint64_t kept);
+std::int64_t KeptScore(std::uint64_t kept);
+void AppendKeptSplit(std::uint64_t kept, const TDomainRecordView& record, std::string& out);
+void AppendNameShape(const TDomainRecordView& record, std::string& out);
+inline constexpr TKeptValues kNameInsight{KeepNameInsight, NameInsightVersion};
+
+inline constexpr TColumn kWordsColumn{"words", "Words", KeptNumber(&kNameInsight, KeptWords),
+                                      TSortKey::Number, TFilterKind::Comparison};
+inline constexpr TColumn kSplitColumn{"split", "Split", KeptText(&kNameInsight, AppendKeptSplit)};
+inline constexpr TColumn kShapeColumn{"shape", "Shape", ComputedText(AppendNameShape)};
+inline constexpr TColumn kScoreColumn{"score", "Score", KeptNumber(&kNameInsight, KeptScore),
+                                      TSortKey::Number, TFilterKind::Comparison};
+
+inline constexpr TColumn kColumns[] = {kDomainColumn, kExtensionColumn, kDateColumn,
+                                       kSizeColumn,   kNameColumn,      kWordsColumn,
+                                       kSplitColumn,  kShapeColumn,     kScoreColumn};
+// The insight columns, in the order the grids and the export offer them.
+inline constexpr TColumn kInsightColumns[] = {kWordsColumn, kSplitColumn, kShapeColumn,
+                                              kScoreColumn};
 
 // A column of the table by its name, ignoring ASCII case; nullptr when there is none.
 const TColumn* FindColumn(std::string_view name);
@@ -120,8 +192,9 @@ const TColumn& ColumnOfField(TDomainField field);
 // A column as one list shows it, and a list's columns in the order it shows them.
 struct TListColumn {
     TColumn Column;
-    std::string Caption;  // empty: the column's title
-    int Width = 0;        // a grid's design width in pixels; 0: the header's default
+    std::string Caption;    // empty: the column's title
+    int Width = 0;          // a grid's design width in pixels; 0: the header's default
+    bool Optional = false;  // hidden until the user shows it (the grid's header menu)
 
     std::string_view ShownCaption() const { return Caption.empty() ? Column.Title : Caption; }
 };

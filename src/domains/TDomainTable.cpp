@@ -1,10 +1,16 @@
 #include "domains/TDomainTable.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <mutex>
 #include <new>
+#include <thread>
 
 #include "util/ENorvaleError.h"
 #include "util/TAscii.h"
@@ -298,6 +304,81 @@ private:
 
     const TTexts& texts_;
 };
+
+// Runs compute(begin, end) over [from, to) in blocks that the threads take in turn.
+// With progress, this thread calls it now and then while the others work; without,
+// it works too. An error in any block stops the rest and travels on from here.
+template <class TCompute>
+void ComputeInParallel(std::size_t from, std::size_t to, std::size_t block, unsigned cores,
+                       const TCompute& compute,
+                       const std::function<void(std::size_t, std::size_t)>& progress) {
+    const std::size_t blocks = (to - from + block - 1) / block;
+    std::atomic<std::size_t> nextBlock{0};
+    std::atomic<std::size_t> done{0};
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::exception_ptr failure;
+    unsigned running = 0;
+    const auto work = [&] {
+        try {
+            for (std::size_t b; (b = nextBlock.fetch_add(1)) < blocks;) {
+                const std::size_t begin = from + b * block;
+                const std::size_t end = std::min(to, begin + block);
+                compute(begin, end);
+                done.fetch_add(end - begin, std::memory_order_relaxed);
+            }
+        } catch (...) {
+            const std::lock_guard<std::mutex> lock(mutex);
+            if (!failure)
+                failure = std::current_exception();
+            nextBlock.store(blocks);
+        }
+    };
+    std::vector<std::thread> threads;
+    const unsigned helpers = progress ? cores : cores - 1;
+    threads.reserve(helpers);
+    try {
+        for (unsigned t = 0; t < helpers; ++t) {
+            {
+                const std::lock_guard<std::mutex> lock(mutex);
+                ++running;
+            }
+            try {
+                threads.emplace_back([&] {
+                    work();
+                    const std::lock_guard<std::mutex> lock(mutex);
+                    --running;
+                    finished.notify_all();
+                });
+            } catch (const std::system_error&) {
+                // No more threads to be had: those that started share the work with
+                // this one.
+                const std::lock_guard<std::mutex> lock(mutex);
+                --running;
+                break;
+            }
+        }
+        if (progress && !threads.empty()) {
+            std::unique_lock<std::mutex> lock(mutex);
+            while (running > 0) {
+                finished.wait_for(lock, std::chrono::milliseconds(50));
+                lock.unlock();
+                progress(done.load(std::memory_order_relaxed), to - from);
+                lock.lock();
+            }
+        } else {
+            work();
+        }
+    } catch (...) {
+        // The progress failed: the threads still read this frame.
+        nextBlock.store(blocks);
+        for (std::thread& t : threads) t.join();
+        throw;
+    }
+    for (std::thread& t : threads) t.join();
+    if (failure)
+        std::rethrow_exception(failure);
+}
 }  // namespace
 
 TDomainTable::TDomainTable() = default;
@@ -322,7 +403,7 @@ void TDomainTable::EmptyTable() {
     blockUsed_ = 0;
     deletedCount_ = 0;
     editing_ = false;
-    ++generation_;
+    ContentReplaced();
     RebuildOrder();
     First();
     NotifyData();
@@ -850,6 +931,30 @@ void TDomainTable::SortLiveComputed(const TColumn& column, std::vector<TRecordId
     if (n == 0)
         return;
     if (column.SortKey == TSortKey::Number) {
+        // Numbers within a small range (a score, a word count) go straight to their
+        // place by counting; the ids arrive in ascending order, so equal values keep it.
+        std::int64_t low = 0, high = 0;
+        bool any = false;
+        for (TRecordId id = 0; id < slots_.size(); ++id) {
+            if (slots_[id].deleted)
+                continue;
+            const std::int64_t v = column.NumberOf(*this, id);
+            low = any ? std::min(low, v) : v;
+            high = any ? std::max(high, v) : v;
+            any = true;
+        }
+        constexpr std::uint64_t kMaxCounted = 1 << 16;
+        if (static_cast<std::uint64_t>(high) - static_cast<std::uint64_t>(low) < kMaxCounted) {
+            std::vector<std::uint32_t> next(static_cast<std::size_t>(high - low) + 2, 0);
+            for (TRecordId id = 0; id < slots_.size(); ++id)
+                if (!slots_[id].deleted)
+                    ++next[static_cast<std::size_t>(column.NumberOf(*this, id) - low) + 1];
+            for (std::size_t v = 1; v < next.size(); ++v) next[v] += next[v - 1];
+            for (TRecordId id = 0; id < slots_.size(); ++id)
+                if (!slots_[id].deleted)
+                    out[next[static_cast<std::size_t>(column.NumberOf(*this, id) - low)]++] = id;
+            return;
+        }
         std::vector<std::pair<std::int64_t, TRecordId>> keyed;
         keyed.reserve(n);
         for (TRecordId id = 0; id < slots_.size(); ++id)
@@ -1008,7 +1113,7 @@ void TDomainTable::Compact() {
         blocks_ = std::move(fresh.blocks_);
         blockUsed_ = fresh.blockUsed_;
         deletedCount_ = 0;
-        ++generation_;
+        ContentReplaced();
         RebuildOrder();
         NotifyData();
     }
@@ -1027,9 +1132,108 @@ void TDomainTable::ReplaceContent(TDomainTable&& other) {
     other.RebuildOrder();
     active_ = true;
     editing_ = false;
-    ++generation_;
+    ContentReplaced();
     RebuildOrder();
     First();
+    NotifyData();
+}
+
+void TDomainTable::ContentReplaced() {
+    ++generation_;
+    kept_.clear();
+    kept_.shrink_to_fit();
+}
+
+TDomainTable::TKeptStore* TDomainTable::ReadyKept(const TKeptValues& values) const {
+    for (TKeptStore& store : kept_)
+        if (store.values == &values)
+            return store.version == values.Version() && store.data.size() == slots_.size()
+                       ? &store
+                       : nullptr;
+    return nullptr;
+}
+
+bool TDomainTable::KeptReady(const TKeptValues& values) const {
+    return ReadyKept(values) != nullptr;
+}
+
+std::uint64_t TDomainTable::KeptValue(const TKeptValues& values, TRecordId id) const {
+    for (const TKeptStore& store : kept_)
+        if (store.values == &values && id < store.data.size() && store.version == values.Version())
+            return store.data[id];
+    if (id >= slots_.size())
+        throw ENorvaleError("List index out of bounds (" + std::to_string(id) + ")");
+    // Asked while the values are being computed (a window drawing while the progress is
+    // shown): this one value, without keeping it.
+    if (keeping_)
+        return values.Compute(ViewOf(id));
+    return Keep(values, {}).data[id];
+}
+
+void TDomainTable::PrepareKept(const TKeptValues& values, const TKeptProgress& progress) const {
+    if (!ReadyKept(values) && !keeping_)
+        Keep(values, progress);
+}
+
+// The values of the records that have none yet (all of them when the version changed),
+// in blocks that every core takes in turn. Each value depends on its record alone, so
+// the result is the same whatever thread computes it. They are made aside and kept
+// once complete, so that whatever is asked meanwhile never reads a half-made value.
+TDomainTable::TKeptStore& TDomainTable::Keep(const TKeptValues& values,
+                                             const TKeptProgress& progress) const {
+    const std::uint64_t version = values.Version();
+    std::size_t from = 0;
+    for (const TKeptStore& store : kept_)
+        if (store.values == &values && store.version == version)
+            from = store.data.size();
+    const std::size_t total = slots_.size();
+    std::vector<std::uint64_t> fresh(total - from);
+    std::uint64_t* out = fresh.data();
+    const auto compute = [this, &values, out, from](std::size_t begin, std::size_t end) {
+        for (std::size_t id = begin; id < end; ++id) {
+            const TSlot& s = slots_[id];
+            const char* p = TextPointer(s.offset);
+            out[id - from] = values.Compute({{p, s.domainLength},
+                                             {p + s.domainLength, s.domLength},
+                                             {p + s.domainLength + s.domLength, s.exDateLength},
+                                             s.size});
+        }
+    };
+    // A few records, or records posted one by one, are not worth a thread.
+    constexpr std::size_t kBlock = 16384;
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    if (total - from <= kBlock || cores == 1) {
+        compute(from, total);
+    } else {
+        keeping_ = true;
+        struct TDone {
+            bool& flag;
+            ~TDone() { flag = false; }
+        } done{keeping_};
+        ComputeInParallel(from, total, kBlock, cores, compute, progress);
+    }
+
+    TKeptStore* store = nullptr;
+    for (TKeptStore& s : kept_)
+        if (s.values == &values)
+            store = &s;
+    if (!store)
+        store = &kept_.emplace_back(TKeptStore{&values, version, {}});
+    if (from == 0) {
+        store->data = std::move(fresh);
+    } else {
+        store->data.reserve(total);
+        store->data.insert(store->data.end(), fresh.begin(), fresh.end());
+    }
+    store->version = version;
+    return *store;
+}
+
+void TDomainTable::ComputedValuesChanged() {
+    if ((sortColumn_ && !sortField_) || filter_) {
+        RebuildOrder();
+        ClampCursor();
+    }
     NotifyData();
 }
 
@@ -1081,9 +1285,11 @@ void TDomainTable::NotifyCursor() {
 }
 
 std::size_t TDomainTable::MemoryBytes() const {
+    std::size_t kept = 0;
+    for (const TKeptStore& store : kept_) kept += store.data.capacity() * sizeof(std::uint64_t);
     return slots_.capacity() * sizeof(TSlot) + blocks_.size() * kBlockSize +
            (order_.capacity() + sorted_.capacity()) * sizeof(TRecordId) +
-           blocks_.capacity() * sizeof(void*);
+           blocks_.capacity() * sizeof(void*) + kept;
 }
 
 std::size_t TDomainTable::RecordBytes() const {

@@ -127,6 +127,20 @@ public:
     // The field of the sort's column; nullopt unsorted or sorted by a computed column.
     std::optional<TDomainField> SortField() const { return sortField_; }
 
+    // A record's kept value (see TKeptValues). The first ask computes them for every
+    // record of the table at once, on every core; they stay until the table's records
+    // are replaced or the values' version changes, and records added meanwhile get
+    // theirs at the next ask.
+    std::uint64_t KeptValue(const TKeptValues& values, TRecordId id) const;
+    // Computes the kept values now unless they are ready; progress(done, total) is
+    // called on this thread now and then while other threads do the work.
+    using TKeptProgress = std::function<void(std::size_t done, std::size_t total)>;
+    void PrepareKept(const TKeptValues& values, const TKeptProgress& progress = {}) const;
+    bool KeptReady(const TKeptValues& values) const;
+    // The computed values may have changed (the user's words did): the table sorts and
+    // filters again and its views redraw.
+    void ComputedValuesChanged();
+
     // The filter limits which records the table yields, its count included.
     void SetFilter(TFilter filter);
     void ClearFilter();
@@ -188,6 +202,11 @@ private:
         return sortColumn_ && !filter_ ? sorted_ : order_;
     }
     void PlaceNewRecord(TRecordId id);
+    // The records were replaced: bookmarks and kept values are of the old ones.
+    void ContentReplaced();
+    struct TKeptStore;
+    TKeptStore* ReadyKept(const TKeptValues& values) const;
+    TKeptStore& Keep(const TKeptValues& values, const TKeptProgress& progress) const;
     void ClampCursor();
     void NotifyData();
     void NotifyCursor();
@@ -217,6 +236,15 @@ private:
     bool eof_ = true;
     bool bof_ = true;
     std::uint64_t generation_ = 1;
+
+    // Kept values, by record id, one store per TKeptValues asked for.
+    struct TKeptStore {
+        const TKeptValues* values;
+        std::uint64_t version;
+        std::vector<std::uint64_t> data;
+    };
+    mutable std::vector<TKeptStore> kept_;
+    mutable bool keeping_ = false;  // kept values are being computed
 
     std::vector<ITableObserver*> observers_;
     int disableCount_ = 0;

@@ -49,7 +49,19 @@ const TReportColumn kReportColumns[] = {
     {kDateColumn, "Exp.Date", 1439, 1386, 201, TReportAlign::Right, true},
     {kSizeColumn, "Length", 1757, 1693, 175, TReportAlign::Right, true},
 };
-constexpr std::size_t kReportColumnCount = std::size(kReportColumns);
+
+// Extra columns share the band with the four: each its width of the design, all of
+// them narrowed alike to fit, with this much between two boxes.
+constexpr int kSharedGap = 30;
+constexpr int kSharedRight = 1868;  // where the Length box ends
+
+int DesignWidth(const TColumn& column) {
+    if (column == kSplitColumn)
+        return 420;
+    if (column == kShapeColumn)
+        return 300;
+    return column.Numeric() ? 130 : 300;
+}
 
 constexpr double Mm(int tenths) {
     return tenths / 10.0;
@@ -64,7 +76,8 @@ std::size_t RowsBetween(int top, int footerTop) {
 }  // namespace
 
 TReportLayout::TReportLayout(const TDomainTable& table, std::string dateText,
-                             const IReportTextMeasure& measure, double pageWidth, double pageHeight)
+                             const IReportTextMeasure& measure, double pageWidth, double pageHeight,
+                             const std::vector<TColumn>& extraColumns)
     : table_(table),
       dateText_(std::move(dateText)),
       measure_(measure),
@@ -79,6 +92,28 @@ TReportLayout::TReportLayout(const TDomainTable& table, std::string dateText,
     // Without room for a row on every page the report would never end.
     if (rowsFirst_ == 0 || rowsLater_ == 0 || pageWidth < Mm(kMargin + kBandWidth))
         throw ENorvaleError("The paper is too small for the report.");
+
+    for (const TReportColumn& c : kReportColumns)
+        columns_.push_back(
+            {c.column, c.heading, c.headingLeft, c.boxLeft, c.boxWidth, c.align, c.repeats});
+    if (!extraColumns.empty()) {
+        shared_ = true;
+        for (const TColumn& column : extraColumns)
+            columns_.push_back({column, std::string(column.Title), 0, 0, DesignWidth(column),
+                                column.Numeric() ? TReportAlign::Right : TReportAlign::Left,
+                                column.Numeric()});
+        int design = 0;
+        for (const TPlacedColumn& c : columns_) design += c.boxWidth;
+        const int room = kSharedRight - kReportColumns[0].boxLeft -
+                         kSharedGap * static_cast<int>(columns_.size() - 1);
+        int left = kReportColumns[0].boxLeft;
+        for (TPlacedColumn& c : columns_) {
+            if (design > room)
+                c.boxWidth = c.boxWidth * room / design;
+            c.boxLeft = c.headingLeft = left;
+            left += c.boxWidth + kSharedGap;
+        }
+    }
 
     const std::size_t count = table.RecordCount();
     rows_.reserve(count);
@@ -155,7 +190,7 @@ TReportPage TReportLayout::Page(std::size_t index) const {
     const std::size_t capacity = index == 0 ? rowsFirst_ : rowsLater_;
     page.rowCount =
         page.firstRow < rows_.size() ? std::min(capacity, rows_.size() - page.firstRow) : 0;
-    page.texts.reserve(page.rowCount * kReportColumnCount + 8);
+    page.texts.reserve(page.rowCount * columns_.size() + columns_.size() + 4);
 
     int y = kMargin;
     if (index == 0) {
@@ -174,16 +209,21 @@ TReportPage TReportLayout::Page(std::size_t index) const {
         AddRule(page, y);
     }
 
-    for (const TReportColumn& column : kReportColumns)
-        AddText(page, kMargin + column.headingLeft, y + kHeadingTop, column.heading,
-                TReportFont::Body);
+    for (const TPlacedColumn& column : columns_) {
+        if (shared_)
+            AddFixedText(page, kMargin + column.boxLeft, y + kHeadingTop, column.boxWidth,
+                         kDetailBoxHeight, column.heading, column.align, true);
+        else
+            AddText(page, kMargin + column.headingLeft, y + kHeadingTop, column.heading,
+                    TReportFont::Body);
+    }
     y += kHeaderHeight;
     AddRule(page, y);
     y += kSpacingHeight;
 
     for (std::size_t i = 0; i < page.rowCount; ++i) {
         const TDomainTable::TRecordId id = rows_[page.firstRow + i];
-        for (const TReportColumn& column : kReportColumns) {
+        for (const TPlacedColumn& column : columns_) {
             std::string text;
             column.column.AppendTextOf(table_, id, text);
             AddFixedText(page, kMargin + column.boxLeft, y, column.boxWidth, kDetailBoxHeight,

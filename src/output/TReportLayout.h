@@ -70,9 +70,11 @@ public:
     static constexpr double kA4Width = 210.0;
     static constexpr double kA4Height = 297.0;
 
+    // extraColumns (the insight columns a grid shows) follow the record's four; the
+    // columns then share the band in proportion to their widths, headings included.
     TReportLayout(const TDomainTable& table, std::string dateText,
                   const IReportTextMeasure& measure, double pageWidth = kA4Width,
-                  double pageHeight = kA4Height);
+                  double pageHeight = kA4Height, const std::vector<TColumn>& extraColumns = {});
 
     std::size_t RowCount() const { return rows_.size(); }
     std::size_t RowsOnFirstPage() const { return rowsFirst_; }
@@ -85,6 +87,17 @@ public:
     TReportPage Page(std::size_t index) const;
 
 private:
+    // A column and where it sits on the band, in tenths of a millimetre.
+    struct TPlacedColumn {
+        TColumn column;
+        std::string heading;
+        int headingLeft;
+        int boxLeft;
+        int boxWidth;
+        TReportAlign align;
+        bool repeats;  // values recur down the list (all but the name)
+    };
+
     void AddText(TReportPage& page, int leftTenths, int topTenths, std::string text,
                  TReportFont font) const;
     void AddFixedText(TReportPage& page, int leftTenths, int topTenths, int widthTenths,
@@ -93,6 +106,8 @@ private:
     double BodyWidth(std::string_view text, bool repeats) const;
 
     const TDomainTable& table_;
+    std::vector<TPlacedColumn> columns_;
+    bool shared_ = false;  // extra columns: every column in a box of its share
     std::vector<TDomainTable::TRecordId> rows_;
     std::string dateText_;
     const IReportTextMeasure& measure_;

@@ -37,7 +37,8 @@ TSession::TSession(const TSessionPaths& paths, TDamagedSettings damagedSettings)
     : folder_(paths.dataFolder.empty() ? PlatformDataFolder() : paths.dataFolder),
       settingsFile_(paths.settingsFile.empty() ? SettingsFilePath() : paths.settingsFile),
       damagedSettings_(damagedSettings),
-      lists_(folder_) {
+      lists_(folder_),
+      userWords_(folder_.FilePath(TUserWordsFile::kFileName)) {
     for (TDomainTable* table : {&lists_.kbmMain, &lists_.kbmMemTable1, &lists_.kbmDraft})
         table->Open();
     // Every draft posted is written at once, whoever posts it (the grid's editor too).
@@ -93,6 +94,16 @@ void TSession::LoadList(TListTab list) {
     const std::string path = folder_.FilePath(ListFileOf(list));
     if (FileExists(path))
         TDomainListFile::Load(table, path);
+}
+
+// ---- name insight ----
+
+bool TSession::RefreshUserWords() {
+    if (!userWords_.Refresh(TDictionary::Program()))
+        return false;
+    for (TDomainTable* table : {&lists_.kbmMain, &lists_.kbmMemTable1, &lists_.kbmDraft})
+        table->ComputedValuesChanged();
+    return true;
 }
 
 // ---- the rule list and its set ----

@@ -8,6 +8,7 @@
 
 #include "domains/TDataFolder.h"
 #include "domains/TDomainLists.h"
+#include "insight/TUserWordsFile.h"
 #include "output/TExportLines.h"
 #include "rules/TActiveRules.h"
 #include "rules/TRule.h"
@@ -147,6 +148,13 @@ public:
     // Written atomically: a failed export leaves any file that was there as it was.
     void ExportToFile(TListTab list, const TExportOptions& options, const std::string& path);
 
+    // ---- name insight ----
+    // The user's words (words.txt in the data folder) into the program's dictionary
+    // when the file changed since the last call; the lists then sort and filter again
+    // and their views redraw. True when the words changed.
+    bool RefreshUserWords();
+    const std::string& UserWordsPath() const { return userWords_.Path(); }
+
     // ---- long runs ----
     // While a long run (an update, an import, Apply Rules) works on the lists, the rules
     // must not change and every command that reads or changes the lists or the rules is
@@ -180,6 +188,7 @@ private:
     bool defaultSetActive_ = true;
     std::string currentSetFile_;
     TActiveRules active_;
+    TUserWordsFile userWords_;
     int longRuns_ = 0;
 };
 

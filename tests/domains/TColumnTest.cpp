@@ -41,7 +41,7 @@ TEST(TColumnTest, TheTableFindsItsColumnsAndEachSuitsItsValues) {
     }
     ASSERT_TRUE(FindColumn("SIZE"));
     EXPECT_EQ(FindColumn("SIZE")->Name, "size");
-    EXPECT_EQ(FindColumn("words"), nullptr);
+    EXPECT_EQ(FindColumn("length"), nullptr);
     for (int f = 0; f < kDomainFieldCount; ++f) {
         const auto field = static_cast<TDomainField>(f);
         EXPECT_TRUE(ColumnOfField(field).IsField(field));

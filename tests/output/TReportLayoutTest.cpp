@@ -281,3 +281,47 @@ TEST_F(TReportLayoutTest, FollowsTheTablesSortAndFilterWithoutMovingItsCursor) {
 
 }  // namespace
 }  // namespace norvale
+
+namespace norvale {
+namespace {
+
+TEST(TReportLayoutExtras, InsightColumnsShareTheBandWithTheRecordsOwn) {
+    TDomainTable table;
+    table.Open();
+    table.AppendRecord("bestshop", "com", "12/24/2026", 8);
+    table.AppendRecord("xqzvtk", "net", "12/25/2026", 6);
+    const TFixedMeasure measure;
+    const TReportLayout plain(table, kDate, measure);
+    const TReportLayout layout(table, kDate, measure, TReportLayout::kA4Width,
+                               TReportLayout::kA4Height,
+                               {kWordsColumn, kSplitColumn, kShapeColumn, kScoreColumn});
+    const TReportPage page = layout.Page(0);
+    const std::vector<const TReportText*> row = RowTexts(page, 0);
+    ASSERT_EQ(row.size(), 8u);
+    const char* texts[] = {"bestshop", "com",       "12/24/2026", "8",
+                           "2",        "best shop", "CVCCCCVC",   "75"};
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        EXPECT_EQ(row[i]->text, texts[i]);
+        // In order, apart, and within the band of the record's own columns.
+        if (i > 0) {
+            EXPECT_GT(row[i]->left, row[i - 1]->Right());
+        }
+        EXPECT_GE(row[i]->left, 10.0 + 1.1);
+        EXPECT_LE(row[i]->Right(), 10.0 + 186.8 + kTol);
+    }
+    EXPECT_EQ(row[4]->align, TReportAlign::Right);  // numbers stand right
+    EXPECT_EQ(row[5]->align, TReportAlign::Left);
+    // Every heading sits over its column, in a box of the same width.
+    for (const char* heading :
+         {"Domain name", "Extension", "Exp.Date", "Length", "Words", "Split", "Shape", "Score"})
+        ASSERT_TRUE(Find(page, heading)) << heading;
+    EXPECT_DOUBLE_EQ(Find(page, "Split")->left, row[5]->left);
+    EXPECT_DOUBLE_EQ(Find(page, "Split")->width, row[5]->width);
+    // Rows and pages are those of the report without them.
+    EXPECT_EQ(layout.PageCount(), plain.PageCount());
+    EXPECT_EQ(layout.RowsOnFirstPage(), plain.RowsOnFirstPage());
+    EXPECT_EQ(RowTexts(plain.Page(0), 0).size(), 4u);
+}
+
+}  // namespace
+}  // namespace norvale

@@ -88,10 +88,12 @@ void TReportPainter::PaintPage(QPainter& painter, const TReportPage& page) const
 }
 
 void TReportPainter::PaintReport(QPagedPaintDevice& device, const TDomainTable& table,
-                                 const std::string& dateText, int copies) {
+                                 const std::string& dateText, int copies,
+                                 const std::vector<TColumn>& extraColumns) {
     const TReportPainter measure(&device);
     const QRectF paper = device.pageLayout().fullRect(QPageLayout::Millimeter);
-    const TReportLayout layout(table, dateText, measure, paper.width(), paper.height());
+    const TReportLayout layout(table, dateText, measure, paper.width(), paper.height(),
+                               extraColumns);
 
     QPainter painter;
     if (!painter.begin(&device))

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <string>
+#include <vector>
 
 #include "output/TReportLayout.h"
 
@@ -30,7 +31,8 @@ public:
     // painted page after page, copies times over. Throws when the device cannot be
     // painted on.
     static void PaintReport(QPagedPaintDevice& device, const TDomainTable& table,
-                            const std::string& dateText, int copies = 1);
+                            const std::string& dateText, int copies = 1,
+                            const std::vector<TColumn>& extraColumns = {});
 
     // Arial, or the system's face with the same metrics when Arial itself is missing.
     static QFont Font(TReportFont font);

@@ -19,16 +19,23 @@ namespace norvale {
 
 namespace {
 // The columns the dialog offers, in the order an export line writes them.
+// The insight columns are offered unchecked, so that an export is as it always was
+// until they are asked for.
 struct TExportChoice {
     const TColumn& column;
     const char* caption;
     const char* objectName;
     bool always;
+    bool checked;
 };
 const TExportChoice kExportChoices[] = {
-    {kNameColumn, "Domain name && Ext.", "CheckBox1", true},
-    {kDateColumn, "Exp. Date", "CheckBox2", false},
-    {kSizeColumn, "Size", "CheckBox3", false},
+    {kNameColumn, "Domain name && Ext.", "CheckBox1", true, true},
+    {kDateColumn, "Exp. Date", "CheckBox2", false, true},
+    {kSizeColumn, "Size", "CheckBox3", false, true},
+    {kWordsColumn, "Words", "cbWords", false, false},
+    {kSplitColumn, "Split", "cbSplit", false, false},
+    {kShapeColumn, "Shape", "cbShape", false, false},
+    {kScoreColumn, "Score", "cbScore", false, false},
 };
 }  // namespace
 
@@ -44,7 +51,7 @@ TfrmExport::TfrmExport(TDomainTable& table, QWidget* parent) : QDialog(parent), 
     for (const TExportChoice& choice : kExportChoices) {
         auto* box = new QCheckBox(QString::fromLatin1(choice.caption), GroupBox1);
         box->setObjectName(QString::fromLatin1(choice.objectName));
-        box->setChecked(true);
+        box->setChecked(choice.checked);
         box->setEnabled(!choice.always);
         columns->addWidget(box);
         columnBoxes_.push_back({box, choice.column, choice.always});

@@ -75,7 +75,8 @@ void TfrmReport::TakePrinterSettings(const QPrinter& chosen) {
 }
 
 void TfrmReport::PaintReport(QPrinter* printer, int copies) const {
-    TReportPainter::PaintReport(*printer, table_, TReportPainter::CurrentDateText(), copies);
+    TReportPainter::PaintReport(*printer, table_, TReportPainter::CurrentDateText(), copies,
+                                extraColumns_);
 }
 
 void TfrmReport::Preview() {

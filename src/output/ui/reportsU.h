@@ -3,6 +3,9 @@
 #include <QString>
 #include <QWidget>
 #include <memory>
+#include <vector>
+
+#include "domains/TColumn.h"
 
 class QPrintDialog;
 class QPrintPreviewDialog;
@@ -45,6 +48,10 @@ public:
     void Print();
     // Paints every page of the report on printer, copies times over.
     void PaintReport(QPrinter* printer, int copies = 1) const;
+    // Columns the report shows after the record's own (the insight columns its list's
+    // grid shows); none at first.
+    void SetExtraColumns(std::vector<TColumn> columns) { extraColumns_ = std::move(columns); }
+    const std::vector<TColumn>& ExtraColumns() const { return extraColumns_; }
 
     static IReportDialogs& Dialogs();
     // Replaces the dialogs (tests); nullptr restores the real ones.
@@ -56,6 +63,7 @@ protected:
 private:
     TDomainTable& table_;
     std::unique_ptr<QPrinter> printer_;
+    std::vector<TColumn> extraColumns_;
 };
 
 }  // namespace norvale

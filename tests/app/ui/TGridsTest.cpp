@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -13,6 +14,7 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "app/TDomainGrid.h"
@@ -25,9 +27,12 @@
 #include "app/TGroupedModel.h"
 #include "app/mainU.h"
 #include "domains/TDomainListFile.h"
+#include "insight/TDictionary.h"
+#include "session/TSession.h"
 #include "support/TTempDir.h"
 #include "support/qt/TScriptedPrompts.h"
 #include "support/qt/TWindowParts.h"
+#include "util/TSettingsStore.h"
 
 namespace norvale {
 namespace {
@@ -589,6 +594,181 @@ TEST_F(TGridsWindow, DraftGridSortsItsDisplayOnlyAndItsFilterCounts) {
     drafts->SetColumnFilter(1, "com");
     EXPECT_EQ(Status(), "Found 2 domains");
     EXPECT_EQ(drafts->View->model()->rowCount(), 2);
+}
+
+}  // namespace
+}  // namespace norvale
+
+namespace norvale {
+namespace {
+
+// The insight columns follow the four of the record in every grid.
+constexpr int kWords = 4, kSplit = 5, kShape = 6, kScore = 7;
+
+std::vector<TDomainRecord> InsightSample() {
+    return {{"bestshoponline", "com", "", 14}, {"xqzvtk", "net", "", 6}, {"shop", "org", "", 4},
+            {"shop-24", "com", "", 7},         {"bobo", "com", "", 4},   {"shopnow", "net", "", 7}};
+}
+
+std::string StoredColumns(const std::string& settingsFile, const char* grid) {
+    TSettingsStore store(settingsFile);
+    TRegValue value;
+    if (!store.FindValue("Software\\Norvale\\Window", grid, value))
+        return "(none)";
+    return value.data;
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+QAction* ColumnToggle(TDomainGrid* grid, QMenu& menu, const char* column) {
+    grid->FillColumnMenu(menu, 0);
+    return menu.findChild<QAction*>(QStringLiteral("ShowColumn_") + column);
+}
+
+TEST_F(TGridsWindow, InsightColumnsAreShownFromTheHeaderMenuAndRemembered) {
+    WriteFullList(InsightSample());
+    Start();
+    for (int tab : {kTabMatch, kTabFull, kTabDrafts}) {
+        TDomainGrid* grid = window->Grids().GridForTab(tab);
+        ASSERT_EQ(grid->ColumnCount(), 8);
+        for (int c = kWords; c <= kScore; ++c) EXPECT_TRUE(grid->Header->isSectionHidden(c));
+        EXPECT_EQ(grid->View->model()->headerData(kShape, Qt::Horizontal).toString(), "Shape");
+    }
+    // Nothing is stored until the user changes a column.
+    EXPECT_EQ(StoredColumns(home.SettingsFile(), "cxGridDBTableView1"), "(none)");
+
+    TDomainGrid* full = window->Grids().GridForTab(kTabFull);
+    {
+        QMenu menu;
+        QAction* score = ColumnToggle(full, menu, "score");
+        ASSERT_TRUE(score);
+        EXPECT_FALSE(score->isChecked());
+        score->trigger();
+    }
+    {
+        QMenu menu;
+        ColumnToggle(full, menu, "words")->trigger();
+    }
+    EXPECT_FALSE(full->Header->isSectionHidden(kScore));
+    EXPECT_FALSE(full->Header->isSectionHidden(kWords));
+    EXPECT_TRUE(full->Header->isSectionHidden(kSplit));
+    // Shown, the values are there (computed for the whole list at the first ask).
+    QApplication::processEvents();
+    EXPECT_TRUE(window->Session().kbmMemTable1().KeptReady(kNameInsight));
+    EXPECT_EQ(full->View->model()->index(2, kScore).data().toInt(), 98);
+    EXPECT_EQ(full->View->model()->index(2, kScore).data(Qt::ToolTipRole).toString(),
+              "Score 98 = length 30/30 + words 35/35 + no digits or dashes 15/15 + consonant "
+              "runs 10/10 + vowels 8/10");
+    EXPECT_EQ(StoredColumns(home.SettingsFile(), "cxGridDBTableView1"), "words,score");
+    EXPECT_EQ(StoredColumns(home.SettingsFile(), "grid1DBTableView1"), "");
+
+    Restart();
+    full = window->Grids().GridForTab(kTabFull);
+    EXPECT_FALSE(full->Header->isSectionHidden(kScore));
+    EXPECT_TRUE(full->Header->isSectionHidden(kShape));
+    EXPECT_TRUE(window->Grids().GridForTab(kTabMatch)->Header->isSectionHidden(kScore));
+    QMenu menu;
+    ColumnToggle(full, menu, "score")->trigger();
+    EXPECT_TRUE(full->Header->isSectionHidden(kScore));
+    EXPECT_EQ(StoredColumns(home.SettingsFile(), "cxGridDBTableView1"), "words");
+}
+
+TEST_F(TGridsWindow, InsightColumnsSortAndFilterTheList) {
+    WriteFullList(InsightSample());
+    Start();
+    Part<QTabWidget>(*window, "PageControl1")->setCurrentIndex(1);
+    TDomainGrid* grid = window->Grids().GridForTab(kTabFull);
+    grid->ShowColumns("words,split,shape,score");
+    QApplication::processEvents();
+    TDomainTable& table = window->Session().kbmMemTable1();
+
+    ClickHeader(grid, kScore);
+    EXPECT_EQ(Names(table), (std::vector<std::string>{"xqzvtk", "bestshoponline", "bobo", "shop-24",
+                                                      "shopnow", "shop"}));
+    EXPECT_EQ(grid->Header->sortIndicatorSection(), kScore);
+    ClickHeader(grid, kWords);
+    EXPECT_EQ(Names(table), (std::vector<std::string>{"xqzvtk", "bobo", "shop", "shop-24",
+                                                      "shopnow", "bestshoponline"}));
+    EXPECT_EQ(grid->View->model()->index(3, kSplit).data().toString(), "shop 24");
+    EXPECT_EQ(grid->View->model()->index(3, kShape).data().toString(), "CCVC-NN");
+
+    struct TCase {
+        int column;
+        const char* text;
+        std::vector<std::string> names;
+    };
+    const TCase cases[] = {
+        {kWords, "<=1", {"xqzvtk", "bobo", "shop", "shop-24"}},
+        {kWords, "2..3", {"shopnow", "bestshoponline"}},
+        {kScore, "60..100", {"bobo", "shop", "shop-24", "shopnow"}},
+        {kSplit, "*shop*", {"shop", "shop-24", "shopnow", "bestshoponline"}},
+        {kShape, "CVCV", {"bobo"}},
+        {kShape, "*N*", {"shop-24"}},
+    };
+    for (const TCase& c : cases) {
+        grid->ClearFilter();
+        QTest::keyClicks(grid->Header->FilterEditor(c.column), c.text);
+        EXPECT_EQ(Names(table), c.names) << c.text;
+    }
+    EXPECT_EQ(grid->FilterPanelText->text(), "Shape contains \"N\"");
+    // Hiding a column drops its condition.
+    grid->SetColumnShown(kShape, false);
+    EXPECT_EQ(table.RecordCount(), 6u);
+    EXPECT_TRUE(grid->Filter().Empty());
+}
+
+TEST_F(TGridsWindow, TheUsersWordsAreReadAtStartAndWhenTheyChange) {
+    WriteFullList({{"qzxshop", "com", "", 7}, {"shopnow", "com", "", 7}});
+    std::filesystem::create_directories(home.DataFolder());
+    WriteText(home.DataFolder() + "words.txt", "qzx\n");
+    Start();
+    Part<QTabWidget>(*window, "PageControl1")->setCurrentIndex(kTabFull);
+    TDomainGrid* grid = window->Grids().GridForTab(kTabFull);
+    grid->ShowColumns("split");
+    QAbstractItemModel* model = grid->View->model();
+    // Drawn before its values are there, the column is blank and asks for them.
+    EXPECT_EQ(model->index(0, kSplit).data().toString(), "");
+    EXPECT_FALSE(window->Session().kbmMemTable1().KeptReady(kNameInsight));
+    QApplication::processEvents();
+    EXPECT_TRUE(window->Session().kbmMemTable1().KeptReady(kNameInsight));
+    EXPECT_EQ(model->index(0, kSplit).data().toString(), "qzx shop");
+    EXPECT_EQ(model->index(1, kSplit).data().toString(), "shop now");
+
+    grid->SetColumnFilter(kSplit, "* *");
+    ASSERT_EQ(window->Session().kbmMemTable1().RecordCount(), 2u);
+    WriteText(home.DataFolder() + "words.txt", "-now\n-qzx\n# longer now\n");
+    window->Grids().RefreshUserWords();
+    QApplication::processEvents();
+    // The list is filtered again with the new words.
+    EXPECT_EQ(Names(window->Session().kbmMemTable1()), (std::vector<std::string>{}));
+    grid->ClearFilter();
+    QApplication::processEvents();
+    EXPECT_EQ(model->index(0, kSplit).data().toString(), "");
+    EXPECT_EQ(model->index(1, kSplit).data().toString(), "");
+    window.reset();
+    // The words of this folder go with it: the next session reads its own.
+    TSession other(TSessionPaths{home.Dir().Path() + "other/", home.SettingsFile()});
+    other.RefreshUserWords();
+    EXPECT_TRUE(TDictionary::Program().UserWords().Added.empty());
+}
+
+TEST_F(TGridsWindow, TheDraftGridShowsAndSortsInsightColumns) {
+    WriteList("draft.dat", InsightSample());
+    Start();
+    TDomainGrid* grid = window->Grids().GridForTab(kTabDrafts);
+    grid->ShowColumns("score,words");
+    QAbstractItemModel* model = grid->View->model();
+    grid->View->sortByColumn(kScore, Qt::DescendingOrder);
+    std::vector<std::string> shown;
+    for (int row = 0; row < model->rowCount(); ++row)
+        shown.push_back(model->index(row, 0).data().toString().toStdString());
+    EXPECT_EQ(shown, (std::vector<std::string>{"shop", "shopnow", "shop-24", "bobo",
+                                               "bestshoponline", "xqzvtk"}));
+    EXPECT_EQ(model->index(0, kWords).data().toInt(), 1);
+    EXPECT_TRUE(model->index(0, kScore).data(Qt::ToolTipRole).toString().startsWith("Score 98 = "));
+    EXPECT_EQ(StoredColumns(home.SettingsFile(), "cxGridDBTableView2"), "(none)");
 }
 
 }  // namespace

@@ -105,6 +105,24 @@ TEST_F(TExportDialogTest, WritesTheChosenColumnsAndReplacesAFileWithoutAsking) {
     ExpectClosedWithControlsBack();
 }
 
+TEST_F(TExportDialogTest, InsightColumnsAreOfferedUncheckedAndWrittenInTheirOrder) {
+    for (const char* name : {"cbWords", "cbSplit", "cbShape", "cbScore"}) {
+        auto* box = dialog->findChild<QCheckBox*>(name);
+        ASSERT_TRUE(box) << name;
+        EXPECT_FALSE(box->isChecked()) << name;
+    }
+    dialog->CheckBox3->setChecked(false);
+    dialog->findChild<QCheckBox*>("cbScore")->setChecked(true);
+    dialog->findChild<QCheckBox*>("cbSplit")->setChecked(true);
+    dialog->edDelim->setText(";");
+    prompts->fileAnswers = {QString::fromStdString(dir.File("out.txt"))};
+    dialog->bExport->click();
+    EXPECT_EQ(dir.Read("out.txt"),
+              "zulu.com;12/24/2026;;65\r\nalpha.co.uk;12/25/2026;alpha;94\r\nmike.net;12/26/"
+              "2026;mike;100\r\n");
+    ExpectClosedWithControlsBack();
+}
+
 TEST_F(TExportDialogTest, CancelWritesNothing) {
     dialog->bExport->click();
     EXPECT_THAT(prompts->shown, ElementsAre("save: Export"));

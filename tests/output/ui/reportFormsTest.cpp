@@ -13,6 +13,8 @@
 #include <functional>
 #include <memory>
 
+#include "app/TDomainGrid.h"
+#include "app/TGridsController.h"
 #include "app/TOutputController.h"
 #include "app/mainU.h"
 #include "domains/TDomainListFile.h"
@@ -94,6 +96,21 @@ protected:
     std::unique_ptr<TfrmMain> window;
     TFakeReportDialogs* dialogs = nullptr;
 };
+
+TEST_F(TReportFormsTest, TheReportAddsTheInsightColumnsItsGridShows) {
+    Part<QTabWidget>(*window, "PageControl1")->setCurrentIndex(kTabFull);
+    window->Grids().GridForTab(kTabFull)->ShowColumns("score,words");
+    Part<QToolButton>(*window, "BtnPrintPreview")->click();
+    const std::vector<TColumn>& extra = window->Output().ReportForm(kTabFull).ExtraColumns();
+    ASSERT_EQ(extra.size(), 2u);
+    EXPECT_EQ(extra[0], kWordsColumn);  // in the grid's order
+    EXPECT_EQ(extra[1], kScoreColumn);
+    // The match grid shows none: its report is as it always was.
+    Part<QTabWidget>(*window, "PageControl1")->setCurrentIndex(kTabMatch);
+    Part<QToolButton>(*window, "BtnPrintPreview")->click();
+    EXPECT_TRUE(window->Output().ReportForm(kTabMatch).ExtraColumns().empty());
+    EXPECT_EQ(dialogs->previews, 2);
+}
 
 TEST_F(TReportFormsTest, PreviewShowsTheActiveTabsListInAFormMadeOnceAndKept) {
     const struct {
