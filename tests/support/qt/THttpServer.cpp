@@ -101,11 +101,16 @@ void THttpServer::Serve(QTcpSocket* socket) {
     socket->write(response + sent);
     if (route.tail == TTail::Reset) {
         socket->flush();
-        // A zero linger time makes the close a reset instead of an orderly end.
-        const linger reset{1, 0};
-        ::setsockopt(static_cast<int>(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &reset,
-                     sizeof reset);
-        socket->abort();
+        // The reset waits a moment: one that overtakes the headers on a loaded machine
+        // reads to the client as a connection that never answered, not as a body cut
+        // short, and the client may then quietly ask again.
+        QTimer::singleShot(200, socket, [socket] {
+            // A zero linger time makes the close a reset instead of an orderly end.
+            const linger reset{1, 0};
+            ::setsockopt(static_cast<int>(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER,
+                         &reset, sizeof reset);
+            socket->abort();
+        });
         return;
     }
     if (route.stallAfter >= 0 && route.tail != TTail::Cut) {
