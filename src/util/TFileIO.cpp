@@ -76,17 +76,23 @@ void TAtomicFileWriter::FlushBuffer() {
     buffer_.clear();
 }
 
-void TAtomicFileWriter::WriteAll(const char* p, std::size_t left) {
+bool WriteFully(int fd, const char* p, std::size_t left) {
     while (left > 0) {
-        const ssize_t n = ::write(fd_, p, left);
+        const ssize_t n = ::write(fd, p, left);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            Fail(errno);
+            return false;
         }
         p += n;
         left -= static_cast<std::size_t>(n);
     }
+    return true;
+}
+
+void TAtomicFileWriter::WriteAll(const char* p, std::size_t size) {
+    if (!WriteFully(fd_, p, size))
+        Fail(errno);
 }
 
 void TAtomicFileWriter::Write(std::string_view bytes) {

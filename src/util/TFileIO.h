@@ -50,6 +50,10 @@ private:
     bool committed_ = false;
 };
 
+// Writes all of size bytes to fd, retrying short and interrupted writes; false with
+// errno set when the system refuses.
+bool WriteFully(int fd, const char* data, std::size_t size);
+
 // One-shot form of TAtomicFileWriter.
 void WriteFileAtomically(const std::string& path, std::string_view bytes,
                          std::optional<unsigned> mode = kPrivateFileMode);

@@ -126,19 +126,9 @@ void TTempFile::Fail(int errorNumber) {
 }
 
 void TTempFile::Write(std::string_view bytes) {
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd_, p, left);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            Fail(errno);
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-        size_ += static_cast<std::uint64_t>(n);
-    }
+    if (!WriteFully(fd_, bytes.data(), bytes.size()))
+        Fail(errno);
+    size_ += bytes.size();
 }
 
 }  // namespace norvale

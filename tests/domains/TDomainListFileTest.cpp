@@ -35,13 +35,7 @@ std::vector<TDomainRecord> MixedRecords() {
     };
 }
 
-std::vector<std::string> FilesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(folder))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using test::FilesIn;
 
 // Rewrites the checksum after an edit, so that only the decoder's other checks can
 // catch the edit.

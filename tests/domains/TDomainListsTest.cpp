@@ -28,13 +28,7 @@ const std::vector<TDomainRecord> kMatch = {{"bb", "net", "05/31/2008", 2}};
 const std::vector<TDomainRecord> kDrafts = {{"ccc", "com", "06/01/2008", 3},
                                             {"ccc", "com", "06/01/2008", 3}};
 
-std::vector<std::string> FilesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(folder))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using test::FilesIn;
 
 void WriteAllThree(const TTempDir& dir) {
     TDomainListFile::Save(TableOf(kFull), dir.File("dlist.dat"));

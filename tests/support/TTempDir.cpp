@@ -1,5 +1,7 @@
 #include "support/TTempDir.h"
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -74,6 +76,14 @@ TIsolatedHome::~TIsolatedHome() {
             ::unsetenv(kVariables[i]);
         }
     }
+}
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 }  // namespace norvale::test

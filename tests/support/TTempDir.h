@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace norvale::test {
 
@@ -25,6 +26,9 @@ public:
 private:
     std::string path_;
 };
+
+// The names of the entries of folder, sorted.
+std::vector<std::string> FilesIn(const std::string& folder);
 
 // Points HOME, XDG_DATA_HOME and XDG_CONFIG_HOME into a temporary folder for the life
 // of the object, so that nothing touches the user's real data or settings.

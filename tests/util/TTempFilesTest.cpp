@@ -19,13 +19,7 @@ using test::TTempDir;
 using ::testing::ElementsAre;
 using ::testing::UnorderedElementsAre;
 
-std::vector<std::string> FilesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(folder))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using test::FilesIn;
 
 // The temporary file a writer killed half-way leaves: created, locked, never removed.
 std::string DeadWritersFile(const std::string& path) {
