@@ -178,6 +178,12 @@ void Downloads() {
     Seed("list_address", "local", "file:///etc/passwd");
     Seed("list_address", "padded", " \t http://m.example/l.zip \x01");
 }
+
+// ---- the user's word file ----
+void UserWords() {
+    Seed("user_words", "words", "# my words\nzork\n  Fizz \n-cat\n\nbad word\n");
+    Seed("user_words", "both-ways", "-blue\nblue\nred\n- red\n");
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -194,6 +200,7 @@ int main(int argc, char** argv) {
         ListTexts();
         Archives();
         Downloads();
+        UserWords();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
