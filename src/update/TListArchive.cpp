@@ -1,5 +1,6 @@
 #include "update/TListArchive.h"
 
+#include <isa-l/igzip_lib.h>
 #include <zip.h>
 
 #include <array>
@@ -125,6 +126,83 @@ bool ReadAhead(const TReadPiece& read, ITextSink& sink) {
             return false;
     }
 }
+
+// Inflates a deflated member from its raw compressed bytes with ISA-L, several times
+// faster than libzip's zlib; the gzip CRC comes out of the same pass. The messages are
+// the ones libzip gives for the same faults, so a user sees no difference.
+class TRawInflate {
+public:
+    TRawInflate(zip_file_t* raw, std::string archivePath, std::uint32_t declaredCrc)
+        : raw_(raw),
+          archivePath_(std::move(archivePath)),
+          declaredCrc_(declaredCrc),
+          input_(new std::uint8_t[kInputBytes]) {
+        isal_inflate_init(&state_);
+        state_.crc_flag = ISAL_GZIP_NO_HDR;
+    }
+
+    // Fills buffer with up to capacity bytes of the text; 0 at its end, once its CRC is
+    // checked. The declared size is a hint here as on libzip's path: a text longer than
+    // it is read whole, within the caller's cap.
+    std::size_t Read(char* buffer, std::size_t capacity) {
+        if (finished_)
+            return 0;
+        state_.next_out = reinterpret_cast<std::uint8_t*>(buffer);
+        state_.avail_out = static_cast<std::uint32_t>(capacity);
+        while (state_.avail_out > 0 && state_.block_state != ISAL_BLOCK_FINISH) {
+            if (state_.avail_in == 0 && !inputEnded_)
+                Refill();
+            const std::uint32_t outBefore = state_.avail_out;
+            const std::uint32_t inBefore = state_.avail_in;
+            if (isal_inflate(&state_) < 0)
+                Fail("Zlib error: data error");
+            const bool stalled = state_.avail_out == outBefore && state_.avail_in == inBefore;
+            // No progress with nothing left to read: the deflate data ends before its
+            // final block.
+            if (stalled && inputEnded_ && state_.block_state != ISAL_BLOCK_FINISH)
+                Fail("Zlib error: data error");
+        }
+        const std::size_t got = capacity - state_.avail_out;
+        if (state_.block_state == ISAL_BLOCK_FINISH && got == 0) {
+            finished_ = true;
+            if (state_.crc != declaredCrc_)
+                Fail("CRC error");
+        }
+        return got;
+    }
+
+private:
+    static constexpr std::size_t kInputBytes = std::size_t(1) << 18;
+
+    void Refill() {
+        const zip_int64_t n = zip_fread(raw_, input_.get(), kInputBytes);
+        if (n < 0)
+            Fail(zip_file_strerror(raw_));
+        if (n == 0)
+            inputEnded_ = true;
+        state_.next_in = input_.get();
+        state_.avail_in = static_cast<std::uint32_t>(n);
+    }
+
+    [[noreturn]] void Fail(const std::string& reason) const {
+        throw EListArchiveError("\"" + archivePath_ + "\" is damaged: " + reason + ".");
+    }
+
+    zip_file_t* raw_;
+    std::string archivePath_;
+    std::uint32_t declaredCrc_;
+    std::unique_ptr<std::uint8_t[]> input_;
+    inflate_state state_{};
+    bool inputEnded_ = false;
+    bool finished_ = false;
+};
+
+bool CanInflateRaw(const zip_stat_t& st) {
+    constexpr zip_uint64_t kNeeded =
+        ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD;
+    return (st.valid & kNeeded) == kNeeded && st.comp_method == ZIP_CM_DEFLATE &&
+           st.encryption_method == ZIP_EM_NONE;
+}
 }  // namespace
 
 bool ReadListMember(const std::string& archivePath, ITextSink& sink, std::uint64_t maxBytes) {
@@ -153,17 +231,25 @@ bool ReadListMember(const std::string& archivePath, ITextSink& sink, std::uint64
             throw EListArchiveError(TooLarge(archivePath, maxBytes));
         sink.Expect(st.size);
     }
-    std::unique_ptr<zip_file_t, TZipFileCloser> member(
-        zip_fopen_index(archive.get(), static_cast<zip_uint64_t>(index), 0));
+    const bool raw = CanInflateRaw(st);
+    std::unique_ptr<zip_file_t, TZipFileCloser> member(zip_fopen_index(
+        archive.get(), static_cast<zip_uint64_t>(index), raw ? ZIP_FL_COMPRESSED : 0));
     if (!member)
         throw EListArchiveError("\"" + archivePath +
                                 "\" is damaged: " + zip_strerror(archive.get()) + ".");
+    std::unique_ptr<TRawInflate> inflate;
+    if (raw)
+        inflate = std::make_unique<TRawInflate>(member.get(), archivePath, st.crc);
 
     // The declared size is only a hint; the cap holds on what arrives.
     std::uint64_t got = 0;
     return ReadAhead(
         [&](char* buffer, std::size_t capacity) -> std::size_t {
-            const zip_int64_t n = zip_fread(member.get(), buffer, capacity);
+            zip_int64_t n = 0;
+            if (inflate)
+                n = static_cast<zip_int64_t>(inflate->Read(buffer, capacity));
+            else
+                n = zip_fread(member.get(), buffer, capacity);
             if (n < 0)
                 throw EListArchiveError("\"" + archivePath +
                                         "\" is damaged: " + zip_file_strerror(member.get()) + ".");

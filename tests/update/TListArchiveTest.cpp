@@ -7,6 +7,7 @@
 #include "support/TTempDir.h"
 #include "support/TZipBuilder.h"
 #include "update/TListArchive.h"
+#include "util/TCrc32.h"
 
 namespace norvale {
 namespace {
@@ -94,6 +95,53 @@ TEST(ListArchive, CrcErrorIsRefused) {
     dir.Write("crc.zip", bytes);
     const std::string message = ErrorOf(dir.File("crc.zip"));
     EXPECT_NE(message.find("is damaged: CRC error"), std::string::npos) << message;
+}
+
+std::string LittleEndian(std::uint32_t value) {
+    return {char(value & 0xff), char((value >> 8) & 0xff), char((value >> 16) & 0xff),
+            char(value >> 24)};
+}
+
+// A deflated member is inflated from its raw bytes: every fault of that path is still
+// named, and nothing damaged passes as a list.
+TEST(ListArchive, DamagedDeflatedMemberIsRefused) {
+    TTempDir dir;
+    std::string content;
+    for (int i = 0; content.size() < 200000; ++i)
+        content += "name" + std::to_string(i * 7919 % 100003) + ".com,05/31/2008\r\n";
+    const std::string good = TZipBuilder().Add(kListMemberName, content).Bytes();
+    const std::string crc = LittleEndian(Crc32Update(0, content.data(), content.size()));
+    const std::size_t data = 30 + std::string(kListMemberName).size();  // past the local header
+
+    const auto patched = [&](const std::string& from, const std::string& to) {
+        std::string bytes = good;
+        for (std::size_t at = bytes.find(from); at != std::string::npos;
+             at = bytes.find(from, at + 4))
+            bytes.replace(at, 4, to);
+        return bytes;
+    };
+    std::string flipped = good;
+    for (std::size_t i = data + 100; i < data + 140; ++i)
+        flipped[i] = static_cast<char>(~flipped[i]);
+
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* reason;
+    } cases[] = {
+        {"crc.zip", patched(crc, LittleEndian(0x12345678)), "is damaged: CRC error."},
+        {"flipped.zip", flipped, "is damaged: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.Write(c.name, c.bytes);
+        const std::string message = ErrorOf(dir.File(c.name));
+        EXPECT_NE(message.find(std::string("\"") + dir.File(c.name) + "\" " + c.reason),
+                  std::string::npos)
+            << message;
+    }
+    dir.Write("good.zip", good);
+    EXPECT_TRUE(Member(dir.File("good.zip")) == content);
 }
 
 TEST(ListArchive, MemberOverTheCapIsRefused) {
