@@ -45,6 +45,11 @@ void TDomainLists::SaveDomainLists() {
     kbmMain.Compact();
 }
 
+void TDomainLists::SaveMatchList() {
+    TDomainListFile::Save(kbmMain, folder_.FilePath(kMatchListFile));
+    kbmMain.Compact();
+}
+
 void TDomainLists::SaveDraftList() {
     TDomainListFile::Save(kbmDraft, folder_.FilePath(kDraftListFile));
 }

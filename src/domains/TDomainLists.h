@@ -34,6 +34,9 @@ public:
     // dlist.dat then mlist.dat, then compacts both. Stops at the first failure (the
     // error names the file); a failed file keeps its previous content.
     void SaveDomainLists();
+    // After Apply Rules: only the match list changed, and rewriting a full list of
+    // millions of records would cost more than the whole run.
+    void SaveMatchList();
     void SaveDraftList();
 
     TDomainTable& ForTab(int tab);

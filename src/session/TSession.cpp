@@ -286,7 +286,7 @@ std::size_t TSession::ApplyRules(const std::function<void(std::size_t)>& progres
         built = norvale::ApplyRules(lists_.kbmMemTable1, active_, progress);
     }
     lists_.kbmMain.ReplaceContent(std::move(built));
-    lists_.SaveDomainLists();
+    lists_.SaveMatchList();
     lists_.kbmMain.First();
     lists_.kbmMemTable1.First();
     return lists_.kbmMain.RecordCount();

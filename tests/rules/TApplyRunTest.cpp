@@ -92,5 +92,52 @@ TEST(ApplyRun, AMalformedLengthEndsTheRunWhenAMatchingNameReachesIt) {
     EXPECT_EQ(reports, 0u);
 }
 
+// Large lists are tested on two cores: the same matches in the same order, the same
+// reports, and a matcher error raised from the earliest row that has one, with the rows
+// before it reported as one core reports them.
+TEST(ApplyRun, LargeListsGiveWhatOneCoreGives) {
+    const std::size_t count = 300001;
+    TDomainTable full = Full(count);
+    TActiveRules rules;
+    rules.BuildActiveRules({AnyLength("*7"), AnyLength("x1*", "<=6")});
+
+    std::vector<std::size_t> seen;
+    TDomainTable built = ApplyRules(full, rules, [&](std::size_t n) { seen.push_back(n); });
+    std::vector<std::size_t> expectedRows;
+    for (std::size_t row = 0; row < count; ++row) {
+        const auto id = full.RecordAtRow(row);
+        if (rules.MatchesRules(full.TextOf(id, TDomainField::Domain),
+                               full.TextOf(id, TDomainField::Dom)))
+            expectedRows.push_back(row);
+    }
+    ASSERT_EQ(built.RecordCount(), expectedRows.size());
+    for (std::size_t i = 0; i < expectedRows.size(); i += 997)
+        EXPECT_EQ(built.RecordOf(built.RecordAtRow(i)),
+                  full.RecordOf(full.RecordAtRow(expectedRows[i])));
+    EXPECT_EQ(seen.size(), count / kProgressStep);
+    EXPECT_EQ(seen.back(), count / kProgressStep * kProgressStep);
+
+    // Only names ending in 9 reach the bad cell; the first is on row 9, the next errors
+    // lie in both halves of every chunk.
+    TActiveRules failing;
+    failing.BuildActiveRules({AnyLength("*9", "=ten")});
+    std::size_t reports = 0;
+    EXPECT_THROW(ApplyRules(full, failing, [&](std::size_t) { ++reports; }), ENorvaleError);
+    EXPECT_EQ(reports, 0u);
+
+    // Two bad rows in the two halves of one chunk: the earlier one is raised.
+    TDomainTable late;
+    late.Open();
+    for (std::size_t i = 0; i < count; ++i)
+        late.AppendRecord(i == 200000 || i == 230000 ? "bad" : "fine" + std::to_string(i), "com",
+                          "12/31/2026", 4);
+    TActiveRules onBad;
+    onBad.BuildActiveRules({AnyLength("bad*", "=ten")});
+    seen.clear();
+    EXPECT_THROW(ApplyRules(late, onBad, [&](std::size_t n) { seen.push_back(n); }), ENorvaleError);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), 198000u) << "reports stop at the last step before row 200000";
+}
+
 }  // namespace
 }  // namespace norvale

@@ -89,10 +89,13 @@ TEST_F(SessionTest, ApplyRulesRebuildsTheMatchListAndSavesIt) {
     auto session = WithFullList({"alpha", "shopping", "beta", "eshop"});
     EXPECT_EQ(session->kbmMain().RecordCount(), 0u);
     session->InsertRule(KeywordRule("shop"));
+    // The full list did not change: its file is not written again (a planted byte stays).
+    dir.Write("data/dlist.dat", "planted");
 
     std::vector<bool> runs;
     session->LongRunChanged = [&](bool running) { runs.push_back(running); };
     EXPECT_EQ(session->ApplyRules(), 2u);
+    EXPECT_EQ(dir.Read("data/dlist.dat"), "planted");
     EXPECT_EQ(runs, (std::vector<bool>{true, false}));
     EXPECT_EQ(Names(session->kbmMain()), (std::vector<std::string>{"shopping", "eshop"}));
     EXPECT_EQ(NamesInFile(DataFile("mlist.dat")), Names(session->kbmMain()));
