@@ -8,6 +8,8 @@ BENCH_SIZES="${NORVALE_BENCH_SIZES:-100000 1000000 10000000}"
 BENCH_RESULTS="${NORVALE_BENCH_RESULTS:-$WORK/results.txt}"
 GEN_LIST="$BUILD_DIR/bench/norvale-gen-list"
 declare -gA BENCH_SECONDS=()
+declare -gA BENCH_CPU=()
+declare -gA BENCH_RSS=()
 
 # bench_report LINE: prints a result line and keeps it in the run's results file.
 bench_report() {
@@ -15,7 +17,8 @@ bench_report() {
 }
 
 # bench_time LABEL COMMAND...: runs COMMAND once (output discarded), reports its wall
-# time and peak RSS, and keeps the seconds in BENCH_SECONDS[LABEL] for bench_ratio.
+# time, CPU time (user + system) and peak RSS, and keeps them in BENCH_SECONDS[LABEL],
+# BENCH_CPU[LABEL] and BENCH_RSS[LABEL] for bench_ratio and the targets.
 # A failing command fails the case.
 bench_time() {
     local label="$1"
@@ -24,18 +27,21 @@ bench_time() {
     rss_file="$(mktemp)"
     local start end
     start="$EPOCHREALTIME"
-    if ! /usr/bin/time -f %M -o "$rss_file" "$@" > /dev/null; then
+    if ! /usr/bin/time -f '%M %U %S' -o "$rss_file" "$@" > /dev/null; then
         rm -f "$rss_file"
         bench_report "$label: FAILED ($*)"
         return 1
     fi
     end="$EPOCHREALTIME"
-    local seconds rss
+    local seconds rss user sys cpu
     seconds="$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }')"
-    rss="$(tail -n 1 "$rss_file")"
+    read -r rss user sys < <(tail -n 1 "$rss_file")
     rm -f "$rss_file"
+    cpu="$(awk -v u="$user" -v s="$sys" 'BEGIN { printf "%.2f", u + s }')"
     BENCH_SECONDS["$label"]="$seconds"
-    bench_report "$(printf '%-44s %9s s  peak RSS %8s KiB' "$label" "$seconds" "$rss")"
+    BENCH_CPU["$label"]="$cpu"
+    BENCH_RSS["$label"]="$rss"
+    bench_report "$(printf '%-44s %9s s  CPU %6s s  peak RSS %8s KiB' "$label" "$seconds" "$cpu" "$rss")"
 }
 
 # bench_time_sh LABEL 'SHELL PIPELINE': as bench_time, for a pipeline (RSS of the shell only).
@@ -53,6 +59,35 @@ bench_ratio() {
     fi
     bench_report "$(awk -v t="$t" -v b="$b" -v l="$1" -v r="$2" \
         'BEGIN { if (b <= 0) b = 0.001; printf "%-44s %9.2f x %s\n", l, t / b, r }')"
+}
+
+# bench_target LABEL BASELINE_LABEL LIMIT [cpu]: reports LABEL's wall time (or CPU time
+# with "cpu") as a multiple of the baseline's, with "met" when it is at most LIMIT and
+# "MISSED" otherwise.
+bench_target() {
+    local what="${4:-wall}"
+    local t b
+    if [[ "$what" == cpu ]]; then
+        t="${BENCH_CPU[$1]:-}" b="${BENCH_CPU[$2]:-}"
+    else
+        t="${BENCH_SECONDS[$1]:-}" b="${BENCH_SECONDS[$2]:-}"
+    fi
+    if [[ -z "$t" || -z "$b" ]]; then
+        bench_report "target $1 / $2 ($what): missing measurement"
+        return 0
+    fi
+    bench_report "$(awk -v t="$t" -v b="$b" -v l="$1" -v r="$2" -v m="$3" -v w="$what" \
+        'BEGIN { if (b <= 0) b = 0.001; x = t / b
+                 printf "target %s: %.2f x %s (%s), at most %s x: %s\n", l, x, r, w, m,
+                        (x <= m ? "met" : "MISSED") }')"
+}
+
+# bench_limit TEXT VALUE LIMIT UNIT: reports VALUE against an absolute LIMIT, "met" when
+# VALUE is at most LIMIT.
+bench_limit() {
+    bench_report "$(awk -v l="$1" -v v="$2" -v m="$3" -v u="$4" \
+        'BEGIN { printf "target %s: %s %s, at most %s %s: %s\n", l, v, u, m, u,
+                 (v + 0 <= m + 0 ? "met" : "MISSED") }')"
 }
 
 # bench_list N: generates the N-line list (seed 1) once into the work folder and

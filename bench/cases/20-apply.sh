@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Apply Rules over the generated full list in memory (bench_apply_rules: twelve rules
 # covering every kind of test), side by side with the same rules as a mawk program over
-# the list text. Targets at 1 000 000 records: at least 10x faster than mawk and under
-# 0.1 s.
+# the list text. Targets at 1 000 000 records: at least 10x faster than mawk and at most
+# 20 ms.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../lib.sh" "$@"
 APPLY="$BUILD_DIR/bench/bench_apply_rules"
@@ -59,8 +59,9 @@ for n in $BENCH_SIZES; do
     bench_time_sh "mawk rules $n" "mawk '$MAWK_RULES' '$text'"
     bench_ratio "mawk rules $n" "Apply Rules $n"
     if [[ "$n" == 1000000 ]]; then
+        bench_limit "Apply Rules in memory $n" "$(awk -v a="$seconds" 'BEGIN { printf "%.1f", a * 1000 }')" 20 ms
         bench_report "$(awk -v a="$seconds" -v m="${BENCH_SECONDS["mawk rules $n"]}" 'BEGIN {
-            printf "targets at 1000000: under 0.1 s: %s (%.4f s); 10x faster than mawk: %s (%.1fx)",
-                (a < 0.1 ? "met" : "NOT met"), a, (m / a >= 10 ? "met" : "NOT met"), m / a }')"
+            printf "target Apply Rules %s 10x faster than mawk: %.1f x: %s", 1000000, m / a,
+                (m / a >= 10 ? "met" : "MISSED") }')"
     fi
 done

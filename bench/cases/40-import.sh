@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # norvale-cli import of the generated list archive (inflate, parse, match with the bench
 # rule set, save both lists), side by side with the unzip floor and the same rules as an
-# unzip | mawk pipeline. Targets: at most 1.5x the unzip floor, at least 2x faster than
-# mawk, and the 10 000 000-line list within 1.5 GiB of peak memory.
+# unzip | mawk pipeline, then norvale-cli apply over the saved lists. Targets: the import
+# at most 0.6 x unzip -p's wall time and 1.0 x its CPU time; apply at most 0.5 x unzip -p
+# and leaving dlist.dat untouched; the 10 000 000-line import within 436 000 KiB of peak
+# memory.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../lib.sh" "$@"
 CLI="$BUILD_DIR/src/norvale-cli"
@@ -79,7 +81,20 @@ for n in $BENCH_SIZES; do
     bench_time "unzip -p $n" unzip -p "$zip"
     bench_time "norvale-cli import $n" "$CLI" --data-dir "$data" import "$zip"
     bench_time_sh "unzip -p | mawk rules $n" "unzip -p '$zip' | mawk '$MAWK_RULES'"
-    bench_ratio "norvale-cli import $n" "unzip -p $n"
     bench_ratio "unzip -p | mawk rules $n" "norvale-cli import $n"
+    bench_target "norvale-cli import $n" "unzip -p $n" 0.6
+    bench_target "norvale-cli import $n" "unzip -p $n" 1.0 cpu
+    if [[ "$n" == 10000000 ]]; then
+        bench_limit "peak memory of norvale-cli import $n" "${BENCH_RSS["norvale-cli import $n"]}" \
+            436000 KiB
+    fi
+    full_before="$(stat -c '%i %Y.%y' "$data/dlist.dat")"
+    bench_time "norvale-cli apply $n" "$CLI" --data-dir "$data" apply
+    bench_target "norvale-cli apply $n" "unzip -p $n" 0.5
+    if [[ "$(stat -c '%i %Y.%y' "$data/dlist.dat")" == "$full_before" ]]; then
+        bench_report "target norvale-cli apply $n leaves dlist.dat untouched: met"
+    else
+        bench_report "target norvale-cli apply $n leaves dlist.dat untouched: MISSED"
+    fi
     rm -rf "$data"
 done
