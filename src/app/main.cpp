@@ -74,7 +74,9 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    norvale::TfrmMain window;
+    norvale::TMainOptions options;
+    options.listsInBackground = true;
+    norvale::TfrmMain window(options);
     window.show();
     return app.exec();
 }

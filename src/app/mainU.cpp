@@ -21,8 +21,8 @@ namespace norvale {
 
 TfrmMain::TfrmMain(const TMainOptions& options, QWidget* parent)
     : QMainWindow(parent),
-      session_(
-          std::make_unique<TSession>(TSessionPaths{options.dataFolder, options.settingsFile})) {
+      session_(std::make_unique<TSession>(TSessionPaths{options.dataFolder, options.settingsFile})),
+      listsInBackground_(options.listsInBackground) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Norvale v1.0"));
     resize(850, 640);
@@ -47,6 +47,8 @@ TfrmMain::TfrmMain(const TMainOptions& options, QWidget* parent)
     };
 
     FormCreate();
+    if (listsInBackground_)
+        StartReadingLists();
 
     // Centred at every start; no position or size is kept between runs.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -56,6 +58,9 @@ TfrmMain::TfrmMain(const TMainOptions& options, QWidget* parent)
 }
 
 TfrmMain::~TfrmMain() {
+    // The reader works on the session's folder: it ends before anything goes.
+    if (listReader_.joinable())
+        listReader_.join();
     // The session and the frame go before the window's children do: the grids observe
     // the session's tables and go first, and nothing may call back into either.
     session_->LongRunChanged = nullptr;
@@ -92,15 +97,49 @@ void TfrmMain::FormCreate() {
     // 6 to 10. Active keywords, extension check marks, the rules file, the default
     //    set and the active rules.
     rules_->Startup(runStep);
-    // 11. The full list, the match list and the draft list.
-    RunStartupStep([this] {
-        for (const std::string& problem : session_->LoadDomainLists())
-            startupProblems_.push_back(problem);
-    });
+    // 11. The full list, the match list and the draft list, unless they are read on a
+    //     thread of their own once the window is built.
+    if (!listsInBackground_)
+        RunStartupStep([this] {
+            for (const std::string& problem : session_->LoadDomainLists())
+                startupProblems_.push_back(problem);
+        });
     // 12. The stored skin.
     RunStartupStep([this] { grids_->StartupSkins(); });
     // 13. The grids' optional columns and the user's words.
     RunStartupStep([this] { grids_->StartupColumns(); });
+}
+
+void TfrmMain::StartReadingLists() {
+    const std::string unsettled = session_->SettleDataFolder();
+    if (!unsettled.empty())
+        startupProblems_.push_back(unsettled);
+    listsRun_ = std::make_unique<TSession::TLongRun>(*session_);
+    const TSession& session = *session_;
+    listReader_ = std::thread([this, &session] {
+        auto read = std::make_shared<TDomainLists::TReadLists>();
+        try {
+            *read = session.ReadDomainLists();
+        } catch (const std::exception& e) {
+            read->problems.emplace_back(e.what());
+        }
+        // Queued to the window's thread; dropped if the window is gone by then.
+        QMetaObject::invokeMethod(
+            this, [this, read] { ListsRead(std::move(*read)); }, Qt::QueuedConnection);
+    });
+}
+
+void TfrmMain::ListsRead(TDomainLists::TReadLists&& read) {
+    listReader_.join();
+    const std::vector<std::string> problems = session_->AdoptDomainLists(std::move(read));
+    listsRun_.reset();
+    ShowDomainCount();
+    // Shown now if the window is already up, else with the other start-up problems.
+    for (const std::string& problem : problems) {
+        startupProblems_.push_back(problem);
+        if (shownOnce_)
+            TPrompts::Error(this, ToQ(problem));
+    }
 }
 
 void TfrmMain::showEvent(QShowEvent* event) {
@@ -126,6 +165,10 @@ int TfrmMain::ActiveTab() const {
 }
 
 void TfrmMain::ShowDomainCount() {
+    if (listsRun_) {
+        shell_->RzStatusPane1->setText(QStringLiteral("Loading lists..."));
+        return;
+    }
     shell_->RzStatusPane1->setText(ToQ(session_->Lists().DomainCountText(ActiveTab())));
 }
 

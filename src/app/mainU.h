@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "session/TSession.h"
@@ -21,6 +22,9 @@ class TUpdateController;
 struct TMainOptions {
     std::string dataFolder;    // empty: the platform's data folder
     std::string settingsFile;  // empty: the platform's settings file
+    // Read the lists on a thread of their own after the window shows, with the list
+    // commands off until they are in (the program does; tests mostly read them first).
+    bool listsInBackground = false;
 };
 
 // The main window: the frame (toolbar, menus, panes, tabs, status bar) and one
@@ -50,6 +54,8 @@ public:
     const std::vector<std::string>& StartupProblems() const { return startupProblems_; }
     // The index of the active tab: 0 match list, 1 full list, 2 drafts.
     int ActiveTab() const;
+    // True while the lists are read in the background.
+    bool ReadingLists() const { return listsRun_ != nullptr; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -59,8 +65,11 @@ private:
     void FormCreate();
     void RunStartupStep(const std::function<void()>& step);
     void LongRunChanged(bool running);
+    void StartReadingLists();
+    void ListsRead(TDomainLists::TReadLists&& read);
 
     std::unique_ptr<TSession> session_;
+    const bool listsInBackground_;
     std::unique_ptr<TMainShell> shell_;
     TGridsController* grids_ = nullptr;
     TRulesController* rules_ = nullptr;
@@ -68,6 +77,8 @@ private:
     TSetsController* sets_ = nullptr;
     TOutputController* output_ = nullptr;
     std::vector<std::string> startupProblems_;
+    std::unique_ptr<TSession::TLongRun> listsRun_;  // while the lists are read
+    std::thread listReader_;
     bool shownOnce_ = false;
     bool closed_ = false;
 };

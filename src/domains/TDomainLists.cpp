@@ -7,7 +7,7 @@ namespace norvale {
 
 TDomainLists::TDomainLists(const TDataFolder& folder) : folder_(folder) {}
 
-std::string TDomainLists::LoadOne(TDomainTable& table, const char* fileName) {
+std::string TDomainLists::LoadOne(TDomainTable& table, const char* fileName) const {
     table.Open();
     const std::string path = folder_.FilePath(fileName);
     if (!FileExists(path))
@@ -36,6 +36,25 @@ std::vector<std::string> TDomainLists::LoadDomainLists() {
             problems.push_back(std::move(problem));
     }
     return problems;
+}
+
+TDomainLists::TReadLists TDomainLists::ReadDomainLists() const {
+    TReadLists read;
+    for (auto [table, file] :
+         {std::pair{&read.full, kFullListFile}, std::pair{&read.match, kMatchListFile},
+          std::pair{&read.draft, kDraftListFile}}) {
+        std::string problem = LoadOne(*table, file);
+        if (!problem.empty())
+            read.problems.push_back(std::move(problem));
+    }
+    return read;
+}
+
+std::vector<std::string> TDomainLists::AdoptDomainLists(TReadLists&& read) {
+    kbmMemTable1.ReplaceContent(std::move(read.full));
+    kbmMain.ReplaceContent(std::move(read.match));
+    kbmDraft.ReplaceContent(std::move(read.draft));
+    return std::move(read.problems);
 }
 
 void TDomainLists::SaveDomainLists() {

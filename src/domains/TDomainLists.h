@@ -31,6 +31,19 @@ public:
     // its message is returned; the other lists still load.
     std::vector<std::string> LoadDomainLists();
 
+    // The same in two steps, so that a window can show before a list of millions is
+    // read: ReadDomainLists fills tables of its own and may run on any thread (it
+    // touches none of the three), AdoptDomainLists then puts them in place on the
+    // thread of the views and returns the messages of the lists that did not load.
+    struct TReadLists {
+        TDomainTable full;
+        TDomainTable match;
+        TDomainTable draft;
+        std::vector<std::string> problems;
+    };
+    TReadLists ReadDomainLists() const;
+    std::vector<std::string> AdoptDomainLists(TReadLists&& read);
+
     // dlist.dat then mlist.dat, then compacts both. Stops at the first failure (the
     // error names the file); a failed file keeps its previous content.
     void SaveDomainLists();
@@ -47,7 +60,7 @@ public:
     const TDataFolder& Folder() const { return folder_; }
 
 private:
-    std::string LoadOne(TDomainTable& table, const char* fileName);
+    std::string LoadOne(TDomainTable& table, const char* fileName) const;
 
     TDataFolder folder_;
 };

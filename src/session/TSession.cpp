@@ -75,13 +75,17 @@ void TSession::CleanDataFolder() {
 
 // ---- the lists ----
 
-std::vector<std::string> TSession::LoadDomainLists() {
-    std::string unsettled;
+std::string TSession::SettleDataFolder() {
     try {
         CleanDataFolder();
     } catch (const EFileError& e) {
-        unsettled = e.what();
+        return e.what();
     }
+    return {};
+}
+
+std::vector<std::string> TSession::LoadDomainLists() {
+    const std::string unsettled = SettleDataFolder();
     std::vector<std::string> problems = lists_.LoadDomainLists();
     if (!unsettled.empty())
         problems.insert(problems.begin(), unsettled);

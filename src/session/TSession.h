@@ -65,6 +65,15 @@ public:
     // after CleanDataFolder; the messages of those that did not load. For a process
     // that holds the data folder's lock.
     std::vector<std::string> LoadDomainLists();
+    // The same in steps, for a window that shows before a list of millions is read:
+    // SettleDataFolder on the session's thread (CleanDataFolder; its message, if any),
+    // then ReadDomainLists on any thread (it touches no list of the session), then
+    // AdoptDomainLists back on the session's thread.
+    std::string SettleDataFolder();
+    TDomainLists::TReadLists ReadDomainLists() const { return lists_.ReadDomainLists(); }
+    std::vector<std::string> AdoptDomainLists(TDomainLists::TReadLists&& read) {
+        return lists_.AdoptDomainLists(std::move(read));
+    }
     // One list only, for a command that needs no other: a missing file is an empty
     // list, and a damaged one is reported but left where it is (moving it aside is the
     // desktop program's start-up decision).

@@ -137,6 +137,64 @@ TEST(TfrmMainStartTest, DamagedListAtStartIsReportedAndTheOtherListsLoad) {
     window.close();
 }
 
+// The program reads its lists after the window shows: until they are in, the status
+// says so and the list commands are off; a damaged list is still reported and the
+// others load.
+TEST(TfrmMainStartTest, ListsReadInTheBackgroundArriveWithTheCommandsOffUntilThen) {
+    TIsolatedHome home;
+    const TDataFolder folder(home.DataFolder());
+    folder.EnsureDataFolder();
+    TDomainTable match;
+    match.Open();
+    for (int i = 0; i < 50000; ++i)
+        match.AppendRecord("name" + std::to_string(i), "com", "05/31/2008", 8);
+    TDomainListFile::Save(match, folder.FilePath("mlist.dat"));
+    WriteFileAtomically(folder.FilePath("dlist.dat"), "NVLIST\r\n this is no list");
+
+    TScriptedPromptsScope prompts;
+    TMainOptions options;
+    options.listsInBackground = true;
+    TfrmMain window(options);
+    // The lists are adopted by a queued call: none can have run yet.
+    ASSERT_TRUE(window.ReadingLists());
+    window.show();
+    EXPECT_EQ(Part<QLabel>(window, "RzStatusPane1")->text().toStdString(), "Loading lists...");
+    EXPECT_FALSE(Part<QToolButton>(window, "BtnApply")->isEnabled());
+    EXPECT_FALSE(Part<QAction>(window, "ImportList1")->isEnabled());
+    Settle([&] { return !window.ReadingLists() && !prompts->shown.isEmpty(); }, 10000);
+    ASSERT_FALSE(window.ReadingLists());
+    EXPECT_EQ(window.Session().kbmMain().TotalRecordCount(), 50000u);
+    EXPECT_EQ(window.Session().kbmMemTable1().TotalRecordCount(), 0u);
+    EXPECT_EQ(Part<QLabel>(window, "RzStatusPane1")->text().toStdString(), "Found 50000 domains");
+    EXPECT_TRUE(Part<QToolButton>(window, "BtnApply")->isEnabled());
+    EXPECT_TRUE(Part<QAction>(window, "ImportList1")->isEnabled());
+    ASSERT_EQ(prompts->shown.size(), 1) << prompts->shown.join("\n").toStdString();
+    EXPECT_THAT(prompts->shown[0].toStdString(), HasSubstr(folder.FilePath("dlist.dat")));
+    window.close();
+}
+
+TEST(TfrmMainStartTest, AWindowClosedWhileItsListsAreReadEndsCleanly) {
+    TIsolatedHome home;
+    const TDataFolder folder(home.DataFolder());
+    folder.EnsureDataFolder();
+    TDomainTable full;
+    full.Open();
+    for (int i = 0; i < 200000; ++i)
+        full.AppendRecord("name" + std::to_string(i), "com", "05/31/2008", 8);
+    TDomainListFile::Save(full, folder.FilePath("dlist.dat"));
+    const std::string before = ReadWholeFile(folder.FilePath("dlist.dat"));
+    {
+        TScriptedPromptsScope prompts;
+        TMainOptions options;
+        options.listsInBackground = true;
+        TfrmMain window(options);
+        window.show();
+        window.close();
+    }
+    Settle();
+    EXPECT_TRUE(ReadWholeFile(folder.FilePath("dlist.dat")) == before);
+}
+
 TEST(TfrmMainStartTest, TheStartTakesBackWhatWasLeftOpenToOtherUsers) {
     TIsolatedHome home;
     const TDataFolder folder(home.DataFolder());
