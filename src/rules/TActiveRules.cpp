@@ -32,6 +32,34 @@ bool SameBytes(const char* a, const char* b, std::size_t n) {
     return true;
 }
 
+// The byte classes of TNameFacts: a-z and A-Z 0..25, 0-9 26..35, "-" 36, the other
+// bytes spread over 37..63.
+constexpr int kFirstDigitClass = 26;
+constexpr int kDashClass = 36;
+constexpr std::array<std::uint64_t, 256> kByteClass = [] {
+    std::array<std::uint64_t, 256> table{};
+    for (int c = 0; c < 256; ++c) {
+        int cls = 37 + c % 27;
+        if (c >= 'a' && c <= 'z')
+            cls = c - 'a';
+        else if (c >= 'A' && c <= 'Z')
+            cls = c - 'A';
+        else if (c >= '0' && c <= '9')
+            cls = kFirstDigitClass + (c - '0');
+        else if (c == '-')
+            cls = kDashClass;
+        table[static_cast<std::size_t>(c)] = std::uint64_t(1) << cls;
+    }
+    return table;
+}();
+constexpr std::uint64_t kDigitClasses = std::uint64_t(0x3FF) << kFirstDigitClass;
+constexpr std::uint64_t kDashClasses = std::uint64_t(1) << kDashClass;
+
+// Out of line, so that the tests a name goes through stay small enough to inline.
+[[noreturn]] [[gnu::cold]] [[gnu::noinline]] void RaiseInvalidLength(const std::string& text) {
+    throw ENorvaleError("'" + text + "' is not a valid integer value");
+}
+
 // Names are short, so a plain scan beats the library's setup for long texts.
 bool Contains(std::string_view text, const std::string& key) {
     const std::size_t m = key.size();
@@ -141,12 +169,8 @@ TActiveRules::TCompiled TActiveRules::Compile(const TRule& rule) {
         c.keyword = rule.keyword;
     }
     c.exclude = rule.excludeKeyword;
-    const TNameFacts keywordBytes = TNameFacts::Of(c.keyword);
-    c.keywordLow = keywordBytes.low;
-    c.keywordHigh = keywordBytes.high;
-    const TNameFacts excludeBytes = TNameFacts::Of(c.exclude);
-    c.excludeLow = excludeBytes.low;
-    c.excludeHigh = excludeBytes.high;
+    c.keywordClasses = TNameFacts::Of(c.keyword).classes;
+    c.excludeClasses = TNameFacts::Of(c.exclude).classes;
     c.noDashes = rule.noDashes;
     c.noDigits = rule.noDigits;
 
@@ -187,6 +211,20 @@ void TActiveRules::BuildActiveRules(const TRuleList& LV) {
     BuildCandidates();
 }
 
+TActiveRules::TNameFacts TActiveRules::TNameFacts::Of(std::string_view name) {
+    TNameFacts facts;
+    for (const char c : name) facts.classes |= kByteClass[static_cast<unsigned char>(c)];
+    return facts;
+}
+
+bool TActiveRules::TNameFacts::Dash() const {
+    return (classes & kDashClasses) != 0;
+}
+
+bool TActiveRules::TNameFacts::Digit() const {
+    return (classes & kDigitClasses) != 0;
+}
+
 bool TActiveRules::Accepts(const TCompiled& rule, std::string_view name, int extension,
                            const TNameFacts& facts) {
     const std::size_t n = name.size();
@@ -199,16 +237,16 @@ bool TActiveRules::Accepts(const TCompiled& rule, std::string_view name, int ext
             return false;
         if (rule.lengthTest == TLengthTest::AtMost && static_cast<std::int64_t>(n) > rule.length)
             return false;
-        if (rule.noDashes && facts.dash)
+        if (rule.noDashes && facts.Dash())
             return false;
-        if (rule.noDigits && facts.digit)
+        if (rule.noDigits && facts.Digit())
             return false;
     }
     switch (rule.keywordTest) {
         case TKeywordTest::None:
             break;
         case TKeywordTest::Anywhere:
-            if (!facts.MayContain(rule.keywordLow, rule.keywordHigh) || !Contains(name, k))
+            if (!facts.MayContain(rule.keywordClasses) || !Contains(name, k))
                 return false;
             break;
         case TKeywordTest::AtStart:
@@ -220,18 +258,18 @@ bool TActiveRules::Accepts(const TCompiled& rule, std::string_view name, int ext
                 return false;
             break;
     }
-    if (!rule.exclude.empty() && facts.MayContain(rule.excludeLow, rule.excludeHigh) &&
+    if (!rule.exclude.empty() && facts.MayContain(rule.excludeClasses) &&
         Contains(name, rule.exclude))
         return false;
     if (rule.lengthTest != TLengthTest::Invalid)
         return true;
     // The first rule in order whose tests before the length hold raises, whatever the
     // extension: the conversion ends the caller's run there.
-    if (rule.noDashes && facts.dash)
+    if (rule.noDashes && facts.Dash())
         return false;
-    if (rule.noDigits && facts.digit)
+    if (rule.noDigits && facts.Digit())
         return false;
-    throw ENorvaleError("'" + rule.lengthText + "' is not a valid integer value");
+    RaiseInvalidLength(rule.lengthText);
 }
 
 bool TActiveRules::MatchesRules(std::string_view name, std::string_view extension) const {

@@ -40,8 +40,8 @@ private:
         TKeywordTest keywordTest = TKeywordTest::None;
         std::string keyword;
         std::string exclude;
-        std::uint64_t keywordLow = 0, keywordHigh = 0;  // the keyword's bytes, as in TNameFacts
-        std::uint64_t excludeLow = 0, excludeHigh = 0;
+        std::uint64_t keywordClasses = 0;  // the keyword's bytes, as in TNameFacts
+        std::uint64_t excludeClasses = 0;
         bool noDashes = false;
         bool noDigits = false;
         TLengthTest lengthTest = TLengthTest::Any;
@@ -49,30 +49,17 @@ private:
         std::string lengthText;         // the number part, for the error message
         TExtensionMask extensions = 0;  // bit i: the rule accepts kExtensions[i]
     };
-    // What the tests need to know of a name, found in one pass: the exact dash and
-    // digit flags, and which byte values (folded to 7 bits) occur, so that a keyword
-    // with a byte the name lacks is passed over without a search.
+    // What the tests need to know of a name, found in one pass of one table look-up a
+    // byte: a set of the byte classes it holds. Letters (either case), digits and the
+    // dash each have a class of their own, so the dash and digit tests are exact; the
+    // rest share classes, enough for a keyword with a byte the name lacks to be passed
+    // over without a search.
     struct TNameFacts {
-        std::uint64_t low = 0;
-        std::uint64_t high = 0;
-        bool dash = false;
-        bool digit = false;
-        static TNameFacts Of(std::string_view name) {
-            TNameFacts f;
-            for (const char ch : name) {
-                const auto c = static_cast<unsigned char>(ch);
-                f.dash |= c == '-';
-                f.digit |= c >= '0' && c <= '9';
-                const std::uint64_t bit = std::uint64_t(1) << (c & 63);
-                const std::uint64_t upper = (c >> 6) & 1;  // no branch: the bytes are random
-                f.high |= bit & (0 - upper);
-                f.low |= bit & (upper - 1);
-            }
-            return f;
-        }
-        bool MayContain(std::uint64_t l, std::uint64_t h) const {
-            return (low & l) == l && (high & h) == h;
-        }
+        std::uint64_t classes = 0;
+        static TNameFacts Of(std::string_view name);
+        bool MayContain(std::uint64_t needed) const { return (classes & needed) == needed; }
+        bool Dash() const;
+        bool Digit() const;
     };
     static TCompiled Compile(const TRule& rule);
     static bool Accepts(const TCompiled& rule, std::string_view name, int extension,
