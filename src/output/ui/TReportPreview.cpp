@@ -122,8 +122,16 @@ TReportPreview::TReportPreview(const TDomainTable& table, QPrinter& printer, std
         }
     });
     connect(PrintReport, &QAction::triggered, this, [this] {
-        if (OnPrint)
-            OnPrint();
+        if (!OnPrint)
+            return;
+        const QPageLayout::Orientation before = printer_.pageLayout().orientation();
+        OnPrint();
+        // The printer dialog may have turned the paper of a print the user then called off.
+        if (!isVisible() || printer_.pageLayout().orientation() == before)
+            return;
+        (printer_.pageLayout().orientation() == QPageLayout::Landscape ? Landscape : Portrait)
+            ->setChecked(true);
+        Relayout();
     });
 
     Relayout();

@@ -103,21 +103,21 @@ bool TfrmReport::PrintFromPreview(TReportPreview& preview) {
     const QPageLayout::Orientation orientation = printer_->pageLayout().orientation();
     SetReportPaper(*printer_);
     printer_->setPageOrientation(orientation);
-    Print(&preview);
-    return true;
+    return Print(&preview);
 }
 
-void TfrmReport::Print(QWidget* asker) {
+bool TfrmReport::Print(QWidget* asker) {
     const std::size_t pages = TReportLayout::PageCountFor(
         table_.RecordCount(), printer_->pageLayout().fullRect(QPageLayout::Millimeter).height());
     if (pages > TReportLayout::kPagesWithoutAsking &&
         !TPrompts::Confirm(asker ? asker : parentWidget(),
                            QStringLiteral("The report has %1 pages. Print all of them?")
                                .arg(static_cast<qulonglong>(pages))))
-        return;
+        return false;
     // A printer that cannot make copies itself gets the pages as many times over.
     const int copies = printer_->supportsMultipleCopies() ? 1 : printer_->copyCount();
     PaintReport(printer_.get(), copies);
+    return true;
 }
 
 }  // namespace norvale

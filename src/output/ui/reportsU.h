@@ -46,8 +46,9 @@ public:
     void Preview();
     // Prints to the report's printer; a report of more than
     // TReportLayout::kPagesWithoutAsking pages only when the user confirms its size in
-    // a question over asker (the report's owner when none).
-    void Print(QWidget* asker = nullptr);
+    // a question over asker (the report's owner when none). False when the user
+    // declined.
+    bool Print(QWidget* asker = nullptr);
     // Paints every page of the report on printer, copies times over.
     void PaintReport(QPrinter* printer, int copies = 1) const;
     // Columns the report shows after the record's own (the insight columns its list's

@@ -356,6 +356,21 @@ TEST_F(TLargeReportTest, ThePreviewPaintsOnlyThePagesInView) {
         EXPECT_EQ(dialog.View->PageCount(), 1563u);
         EXPECT_EQ(dialog.PageTotal->text(), " of 1563 ");
         EXPECT_EQ(dialog.PageNumber->value(), 1);
+
+        // Print asks before a thousand pages; called off, the preview stays open, and
+        // shows the paper the printer dialog turned back.
+        dialogs->onSetup = [](QPrintDialog& setup) {
+            setup.printer()->setPageOrientation(QPageLayout::Portrait);
+            return true;
+        };
+        dialog.PrintReport->trigger();
+        EXPECT_EQ(prompts->shown,
+                  QStringList{"confirm: The report has 1042 pages. Print all of them?"});
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_TRUE(dialog.Portrait->isChecked());
+        EXPECT_EQ(dialog.View->PageCount(), 1042u);
+        prompts->shown.clear();
         QApplication::processEvents();
         paintedInAll = dialog.View->PagesPainted();
     };
@@ -397,7 +412,7 @@ TEST_F(TLargeReportTest, PrintingMoreThanAThousandPagesAsksFirst) {
         if (c.printed)
             EXPECT_THROW(form.Print(), ENorvaleError);
         else
-            EXPECT_NO_THROW(form.Print());
+            EXPECT_FALSE(form.Print());
         EXPECT_EQ(prompts->shown, c.question ? QStringList{c.question} : QStringList{});
     }
 }
