@@ -1,6 +1,7 @@
 // The desktop program: one main window over the user's data folder.
 #include <QApplication>
 #include <QIcon>
+#include <QPointer>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -9,6 +10,7 @@
 #include "app/mainU.h"
 #include "domains/TDataFolder.h"
 #include "util/TPlatform.h"
+#include "util/qt/TInstanceChannel.h"
 #include "util/qt/TQtText.h"
 #include "util/ui/TPrompts.h"
 
@@ -50,6 +52,19 @@ QIcon ApplicationIcon() {
     return icon;
 }
 
+// What a second start on the same folder asks for: the window, or the dialog the user
+// has open over it, in front and ready for keys, whatever state it was left in.
+void BringToFront(QWidget& window) {
+    window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    window.show();
+    window.raise();
+    window.activateWindow();
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != &window) {
+        modal->raise();
+        modal->activateWindow();
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -70,13 +85,28 @@ int main(int argc, char** argv) {
     try {
         lock = std::make_unique<norvale::TDataFolderLock>(folder);
     } catch (const std::exception& e) {
+        // The user who starts it again wants the window that is already there.
+        if (std::strcmp(e.what(), norvale::TDataFolderLock::kAlreadyRunning) == 0 &&
+            norvale::TInstanceChannel::AskToShow(folder.DataFolder()))
+            return 0;
         norvale::TPrompts::Error(nullptr, norvale::ToQ(e.what()));
         return 1;
     }
 
+    // Without the channel the program still runs; a second start then only says so.
+    norvale::TInstanceChannel channel;
+    channel.Listen(folder.DataFolder());
+    // A request that comes while the window is still being made needs no answer: the
+    // window shows in front when it is ready.
+    QPointer<QWidget> front;
+    QObject::connect(&channel, &norvale::TInstanceChannel::ShowRequested, [&front] {
+        if (front)
+            BringToFront(*front);
+    });
     norvale::TMainOptions options;
     options.listsInBackground = true;
     norvale::TfrmMain window(options);
+    front = &window;
     window.show();
     return app.exec();
 }

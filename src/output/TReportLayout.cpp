@@ -73,6 +73,34 @@ std::size_t RowsBetween(int top, int footerTop) {
     return footerTop > top ? static_cast<std::size_t>((footerTop - top) / kDetailHeight) : 0;
 }
 
+constexpr const char* kPaperTooSmall = "The paper is too small for the report.";
+
+struct TRowsPerPage {
+    std::size_t first;
+    std::size_t later;
+};
+
+TRowsPerPage RowsPerPage(int pageHeightTenths) {
+    const int footerTop = pageHeightTenths - kMargin - kFooterHeight;
+    const TRowsPerPage rows{
+        RowsBetween(kMargin + kTitleHeight + kHeaderHeight + kSpacingHeight, footerTop),
+        RowsBetween(kMargin + kHeaderHeight + kSpacingHeight, footerTop)};
+    // Without room for a row on every page the report would never end.
+    if (rows.first == 0 || rows.later == 0)
+        throw ENorvaleError(kPaperTooSmall);
+    return rows;
+}
+
+std::size_t PagesFor(std::size_t rowCount, TRowsPerPage rows) {
+    if (rowCount <= rows.first)
+        return 1;
+    return 1 + (rowCount - rows.first + rows.later - 1) / rows.later;
+}
+
+int Tenths(double mm) {
+    return static_cast<int>(std::lround(mm * 10.0));
+}
+
 }  // namespace
 
 TReportLayout::TReportLayout(const TDomainTable& table, std::string dateText,
@@ -83,15 +111,12 @@ TReportLayout::TReportLayout(const TDomainTable& table, std::string dateText,
       measure_(measure),
       pageWidth_(pageWidth),
       pageHeight_(pageHeight),
-      pageHeightTenths_(static_cast<int>(std::lround(pageHeight * 10.0))) {
-    const int footerTop = pageHeightTenths_ - kMargin - kFooterHeight;
-    const int firstDetailTop = kMargin + kTitleHeight + kHeaderHeight + kSpacingHeight;
-    const int laterDetailTop = kMargin + kHeaderHeight + kSpacingHeight;
-    rowsFirst_ = RowsBetween(firstDetailTop, footerTop);
-    rowsLater_ = RowsBetween(laterDetailTop, footerTop);
-    // Without room for a row on every page the report would never end.
-    if (rowsFirst_ == 0 || rowsLater_ == 0 || pageWidth < Mm(kMargin + kBandWidth))
-        throw ENorvaleError("The paper is too small for the report.");
+      pageHeightTenths_(Tenths(pageHeight)) {
+    const TRowsPerPage rows = RowsPerPage(pageHeightTenths_);
+    rowsFirst_ = rows.first;
+    rowsLater_ = rows.later;
+    if (pageWidth < Mm(kMargin + kBandWidth))
+        throw ENorvaleError(kPaperTooSmall);
 
     for (const TReportColumn& c : kReportColumns)
         columns_.push_back(
@@ -121,9 +146,11 @@ TReportLayout::TReportLayout(const TDomainTable& table, std::string dateText,
 }
 
 std::size_t TReportLayout::PageCount() const {
-    if (rows_.size() <= rowsFirst_)
-        return 1;
-    return 1 + (rows_.size() - rowsFirst_ + rowsLater_ - 1) / rowsLater_;
+    return PagesFor(rows_.size(), {rowsFirst_, rowsLater_});
+}
+
+std::size_t TReportLayout::PageCountFor(std::size_t rowCount, double pageHeight) {
+    return PagesFor(rowCount, RowsPerPage(Tenths(pageHeight)));
 }
 
 void TReportLayout::AddText(TReportPage& page, int leftTenths, int topTenths, std::string text,

@@ -69,6 +69,8 @@ public:
     // A4 portrait, unless the printer says otherwise.
     static constexpr double kA4Width = 210.0;
     static constexpr double kA4Height = 297.0;
+    // Printing more pages than this asks first: a click should not start a day's printing.
+    static constexpr std::size_t kPagesWithoutAsking = 1000;
 
     // extraColumns (the insight columns a grid shows) follow the record's four; the
     // columns then share the band in proportion to their widths, headings included.
@@ -80,6 +82,8 @@ public:
     std::size_t RowsOnFirstPage() const { return rowsFirst_; }
     std::size_t RowsOnLaterPages() const { return rowsLater_; }
     std::size_t PageCount() const;
+    // The pages rowCount records take on paper of that height, without making a layout.
+    static std::size_t PageCountFor(std::size_t rowCount, double pageHeight);
     double PageWidth() const { return pageWidth_; }
     double PageHeight() const { return pageHeight_; }
 

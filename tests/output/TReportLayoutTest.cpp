@@ -99,7 +99,13 @@ TEST_F(TReportLayoutTest, PageCountAtTheBoundaries) {
         const TReportPage last = layout.Page(c.pages - 1);
         EXPECT_EQ(last.rowCount, c.rowsOnLast);
         EXPECT_EQ(last.firstRow + last.rowCount, static_cast<std::size_t>(c.records));
+        // Printing asks before many pages, so the count must come without a layout.
+        EXPECT_EQ(TReportLayout::PageCountFor(static_cast<std::size_t>(c.records), 297.0), c.pages);
     }
+    // 45 on the first page, then 48 a page; landscape 28, then 32.
+    EXPECT_EQ(TReportLayout::PageCountFor(1000000, 297.0), 1u + (1000000u - 45u + 47u) / 48u);
+    EXPECT_EQ(TReportLayout::PageCountFor(117, 210.0), 4u);
+    EXPECT_THROW(TReportLayout::PageCountFor(10, 60.0), ENorvaleError);
 }
 
 TEST_F(TReportLayoutTest, FirstPageBoxes) {

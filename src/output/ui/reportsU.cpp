@@ -2,11 +2,12 @@
 
 #include <QPageSize>
 #include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 
 #include "domains/TDomainTable.h"
+#include "output/TReportLayout.h"
 #include "output/qt/TReportPainter.h"
+#include "output/ui/TReportPreview.h"
 #include "util/ui/TPrompts.h"
 
 namespace norvale {
@@ -15,7 +16,7 @@ namespace {
 
 class TRealReportDialogs : public IReportDialogs {
 public:
-    void ExecPreview(QPrintPreviewDialog& dialog) override { dialog.exec(); }
+    void ExecPreview(TReportPreview& dialog) override { dialog.exec(); }
     bool ExecPrinterSetup(QPrintDialog& dialog) override {
         return dialog.exec() == QDialog::Accepted;
     }
@@ -80,20 +81,43 @@ void TfrmReport::PaintReport(QPrinter* printer, int copies) const {
 }
 
 void TfrmReport::Preview() {
-    QPrintPreviewDialog dialog(printer_.get(), this);
-    dialog.setWindowTitle(windowTitle());
-    // The preview asks for its pages from inside its own event handling, where no
-    // error may escape: report it there and leave the preview open.
-    connect(
-        &dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-        [this, &dialog](QPrinter* printer) { RunCommand(&dialog, [&] { PaintReport(printer); }); });
-    Dialogs().ExecPreview(dialog);
+    TReportPreview preview(table_, *printer_, TReportPainter::CurrentDateText(), extraColumns_,
+                           this);
+    preview.setWindowTitle(windowTitle());
+    // The preview calls from inside its own event handling, where no error may escape:
+    // report it there and leave the preview open.
+    preview.OnPrint = [this, &preview] {
+        RunCommand(&preview, [&] {
+            if (PrintFromPreview(preview))
+                preview.accept();
+        });
+    };
+    Dialogs().ExecPreview(preview);
 }
 
-void TfrmReport::Print() {
+bool TfrmReport::PrintFromPreview(TReportPreview& preview) {
+    QPrintDialog dialog(printer_.get(), &preview);
+    if (!Dialogs().ExecPrinterSetup(dialog))
+        return false;
+    // The orientation chosen stays; the paper is the report's own.
+    const QPageLayout::Orientation orientation = printer_->pageLayout().orientation();
+    SetReportPaper(*printer_);
+    printer_->setPageOrientation(orientation);
+    return Print(&preview);
+}
+
+bool TfrmReport::Print(QWidget* asker) {
+    const std::size_t pages = TReportLayout::PageCountFor(
+        table_.RecordCount(), printer_->pageLayout().fullRect(QPageLayout::Millimeter).height());
+    if (pages > TReportLayout::kPagesWithoutAsking &&
+        !TPrompts::Confirm(asker ? asker : parentWidget(),
+                           QStringLiteral("The report has %1 pages. Print all of them?")
+                               .arg(static_cast<qulonglong>(pages))))
+        return false;
     // A printer that cannot make copies itself gets the pages as many times over.
     const int copies = printer_->supportsMultipleCopies() ? 1 : printer_->copyCount();
     PaintReport(printer_.get(), copies);
+    return true;
 }
 
 }  // namespace norvale

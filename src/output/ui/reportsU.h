@@ -8,12 +8,12 @@
 #include "domains/TColumn.h"
 
 class QPrintDialog;
-class QPrintPreviewDialog;
 class QPrinter;
 
 namespace norvale {
 
 class TDomainTable;
+class TReportPreview;
 
 // The two dialogs a report meets, the preview window and the printer-setup dialog.
 // Both block while they are open, so GUI tests install their own answers here.
@@ -21,7 +21,7 @@ class IReportDialogs {
 public:
     virtual ~IReportDialogs() = default;
     // Shows the preview; returns when the user closes it.
-    virtual void ExecPreview(QPrintPreviewDialog& dialog) = 0;
+    virtual void ExecPreview(TReportPreview& dialog) = 0;
     // Shows the printer-setup dialog; true for OK, false for Cancel.
     virtual bool ExecPrinterSetup(QPrintDialog& dialog) = 0;
 };
@@ -44,8 +44,11 @@ public:
 
     // The preview window over every page; returns when it is closed.
     void Preview();
-    // Prints to the report's printer without asking anything.
-    void Print();
+    // Prints to the report's printer; a report of more than
+    // TReportLayout::kPagesWithoutAsking pages only when the user confirms its size in
+    // a question over asker (the report's owner when none). False when the user
+    // declined.
+    bool Print(QWidget* asker = nullptr);
     // Paints every page of the report on printer, copies times over.
     void PaintReport(QPrinter* printer, int copies = 1) const;
     // Columns the report shows after the record's own (the insight columns its list's
@@ -61,6 +64,10 @@ protected:
     TfrmReport(TDomainTable& table, const QString& caption, QWidget* parent);
 
 private:
+    // Print from the preview: the printer-setup dialog on the report's own printer,
+    // then Print. True when it printed.
+    bool PrintFromPreview(TReportPreview& preview);
+
     TDomainTable& table_;
     std::unique_ptr<QPrinter> printer_;
     std::vector<TColumn> extraColumns_;

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
 #include <QPrintDialog>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QToolButton>
 #include <functional>
@@ -18,6 +20,8 @@
 #include "app/TOutputController.h"
 #include "app/mainU.h"
 #include "domains/TDomainListFile.h"
+#include "output/ui/TReportPageView.h"
+#include "output/ui/TReportPreview.h"
 #include "output/ui/repdraftsU.h"
 #include "output/ui/reportfullU.h"
 #include "output/ui/reportsU.h"
@@ -40,12 +44,12 @@ using test::TScriptedPromptsScope;
 
 class TFakeReportDialogs : public IReportDialogs {
 public:
-    std::function<void(QPrintPreviewDialog&)> onPreview = [](QPrintPreviewDialog&) {};
+    std::function<void(TReportPreview&)> onPreview = [](TReportPreview&) {};
     std::function<bool(QPrintDialog&)> onSetup = [](QPrintDialog&) { return false; };
     int previews = 0;
     int setups = 0;
 
-    void ExecPreview(QPrintPreviewDialog& dialog) override {
+    void ExecPreview(TReportPreview& dialog) override {
         ++previews;
         onPreview(dialog);
     }
@@ -82,15 +86,6 @@ protected:
         TfrmReport::SetDialogs(nullptr);
     }
 
-    // Pages the preview window would show, made by the real preview widget.
-    static int PreviewPages(QPrintPreviewDialog& dialog) {
-        auto* widget = dialog.findChild<QPrintPreviewWidget*>();
-        if (!widget)
-            return -1;
-        widget->updatePreview();
-        return widget->pageCount();
-    }
-
     TIsolatedHome home;
     TScriptedPromptsScope prompts;
     std::unique_ptr<TfrmMain> window;
@@ -125,10 +120,10 @@ TEST_F(TReportFormsTest, PreviewShowsTheActiveTabsListInAFormMadeOnceAndKept) {
         int pages = 0;
         bool suspended = false;
         QString title;
-        dialogs->onPreview = [&](QPrintPreviewDialog& dialog) {
+        dialogs->onPreview = [&](TReportPreview& dialog) {
             suspended = table.ControlsDisabled();
             title = dialog.windowTitle();
-            pages = PreviewPages(dialog);
+            pages = static_cast<int>(dialog.Layout().PageCount());
         };
         ASSERT_TRUE(Part<QToolButton>(*window, "BtnPrintPreview")->isEnabled());
         Part<QToolButton>(*window, "BtnPrintPreview")->click();
@@ -162,8 +157,8 @@ TEST_F(TReportFormsTest, PreviewShowsTheActiveTabsListInAFormMadeOnceAndKept) {
 }
 
 // The preview reads the list in the grid's order and through its filter, and the
-// grid's current row stays where it was.
-TEST_F(TReportFormsTest, PreviewPaintsTheListInItsSortAndFilter) {
+// grid's current row stays where it was; its Print prints that, and closes it.
+TEST_F(TReportFormsTest, PreviewPrintsTheListInItsSortAndFilter) {
     Part<QTabWidget>(*window, "PageControl1")->setCurrentIndex(kTabFull);
     TDomainTable& table = window->Session().kbmMemTable1();
     table.SortOn(TDomainField::Size);
@@ -172,14 +167,23 @@ TEST_F(TReportFormsTest, PreviewPaintsTheListInItsSortAndFilter) {
     });
     table.MoveTo(5);
     const std::string pdf = home.Dir().File("preview.pdf");
-    dialogs->onPreview = [&](QPrintPreviewDialog& dialog) {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(QString::fromStdString(pdf));
-        emit dialog.paintRequested(&printer);
+    std::size_t previewPages = 0;
+    bool closed = false;
+    dialogs->onPreview = [&](TReportPreview& dialog) {
+        previewPages = dialog.Layout().PageCount();
+        dialog.PrintReport->trigger();
+        closed = dialog.result() == QDialog::Accepted;
+    };
+    dialogs->onSetup = [&](QPrintDialog& dialog) {
+        dialog.printer()->setOutputFormat(QPrinter::PdfFormat);
+        dialog.printer()->setOutputFileName(QString::fromStdString(pdf));
+        return true;
     };
     Part<QToolButton>(*window, "BtnPrintPreview")->click();
     EXPECT_EQ(table.RecNo(), 5u);
+    EXPECT_EQ(previewPages, 2u);
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(prompts->shown.isEmpty()) << prompts->shown.join("\n").toStdString();
 
     const auto pages = ReadPdfWords(pdf);
     ASSERT_EQ(pages.size(), 2u);  // 58 of the 117 are .net
@@ -264,12 +268,153 @@ TEST_F(TReportFormsTest, ErrorsAreReportedAndTheGridIsReleased) {
     EXPECT_FALSE(window->Session().kbmMain().ControlsDisabled());
 
     // The preview window fails after the report has started.
-    dialogs->onPreview = [](QPrintPreviewDialog&) { throw ENorvaleError("The preview broke."); };
+    dialogs->onPreview = [](TReportPreview&) { throw ENorvaleError("The preview broke."); };
     Part<QToolButton>(*window, "BtnPrintPreview")->click();
     EXPECT_FALSE(window->Session().kbmMain().ControlsDisabled());
 
     EXPECT_EQ(prompts->shown,
               QStringList({"error: Printing could not be started.", "error: The preview broke."}));
+}
+
+// A report of a thousand pages and more, on a form of its own over a table of its own.
+class TLargeReportTest : public ::testing::Test {
+protected:
+    void Fill(std::size_t count) {
+        table.Open();
+        table.Reserve(count);
+        for (std::size_t i = 0; i < count; ++i)
+            table.AppendRecord("large" + std::to_string(i), "com", "12/24/2026", 9);
+    }
+    void TearDown() override { TfrmReport::SetDialogs(nullptr); }
+
+    TIsolatedHome home;
+    TScriptedPromptsScope prompts;
+    TDomainTable table;
+};
+
+// Pages are painted as they come into view, however many the report has.
+TEST_F(TLargeReportTest, ThePreviewPaintsOnlyThePagesInView) {
+    Fill(50000);  // 45 rows on the first page, then 48 a page: 1042 pages
+    TfrmReport form(table);
+    auto owned = std::make_unique<TFakeReportDialogs>();
+    TFakeReportDialogs* dialogs = owned.get();
+    TfrmReport::SetDialogs(std::move(owned));
+    // Pages one paint of the view paints, after any pending paint: those in view.
+    const auto inView = [](TReportPreview& dialog) {
+        QApplication::processEvents();
+        const std::size_t before = dialog.View->PagesPainted();
+        dialog.View->viewport()->repaint();
+        return dialog.View->PagesPainted() - before;
+    };
+    // Pixels of text: a page painted white and nothing else has none.
+    const auto darkPixels = [](TReportPreview& dialog) {
+        const QImage image = dialog.View->viewport()->grab().toImage();
+        int dark = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) dark += qGray(image.pixel(x, y)) < 64;
+        return dark;
+    };
+    std::size_t paintedAtOpen = 0;
+    std::size_t paintedInAll = 0;
+    dialogs->onPreview = [&](TReportPreview& dialog) {
+        dialog.resize(800, 900);
+        dialog.show();
+        QApplication::processEvents();
+        paintedAtOpen = dialog.View->PagesPainted();
+        ASSERT_EQ(dialog.View->PageCount(), 1042u);
+        EXPECT_EQ(dialog.PageTotal->text(), " of 1042 ");
+        // At the page's width the first page fills the view.
+        EXPECT_EQ(inView(dialog), 1u);
+        EXPECT_GT(darkPixels(dialog), 500);
+        EXPECT_FALSE(dialog.PreviousPage->isEnabled());
+
+        // The end of the stack: the foot of the last page, taller than the view.
+        dialog.LastPage->trigger();
+        EXPECT_EQ(dialog.View->CurrentPage(), 1041u);
+        EXPECT_EQ(dialog.PageNumber->value(), 1042);
+        EXPECT_FALSE(dialog.NextPage->isEnabled());
+        EXPECT_EQ(inView(dialog), 1u);
+        EXPECT_GT(darkPixels(dialog), 500);
+
+        dialog.PageNumber->setValue(500);
+        EXPECT_EQ(dialog.View->CurrentPage(), 499u);
+        dialog.PreviousPage->trigger();
+        EXPECT_EQ(dialog.PageNumber->value(), 499);
+        // Zooming and fitting keep the page being read.
+        dialog.ZoomIn->trigger();
+        dialog.ZoomIn->trigger();
+        EXPECT_EQ(dialog.View->CurrentPage(), 498u);
+        dialog.FitPage->trigger();
+        EXPECT_EQ(dialog.View->CurrentPage(), 498u);
+        dialog.NextPage->trigger();
+        EXPECT_EQ(dialog.PageNumber->value(), 500);
+        EXPECT_EQ(inView(dialog), 1u);
+
+        // Landscape lays the report out again for the turned paper: 28, then 32 a page.
+        dialog.Landscape->trigger();
+        EXPECT_EQ(form.Printer().pageLayout().orientation(), QPageLayout::Landscape);
+        EXPECT_EQ(dialog.View->PageCount(), 1563u);
+        EXPECT_EQ(dialog.PageTotal->text(), " of 1563 ");
+        EXPECT_EQ(dialog.PageNumber->value(), 1);
+
+        // Print asks before a thousand pages; called off, the preview stays open, and
+        // shows the paper the printer dialog turned back.
+        dialogs->onSetup = [](QPrintDialog& setup) {
+            setup.printer()->setPageOrientation(QPageLayout::Portrait);
+            return true;
+        };
+        dialog.PrintReport->trigger();
+        EXPECT_EQ(prompts->shown,
+                  QStringList{"confirm: The report has 1042 pages. Print all of them?"});
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_TRUE(dialog.Portrait->isChecked());
+        EXPECT_EQ(dialog.View->PageCount(), 1042u);
+        prompts->shown.clear();
+        QApplication::processEvents();
+        paintedInAll = dialog.View->PagesPainted();
+    };
+    form.Preview();
+    EXPECT_EQ(dialogs->previews, 1);
+    // Opening painted what the window showed, once or twice as it settled; the whole
+    // visit a few dozen pages at most, of more than a thousand.
+    EXPECT_GE(paintedAtOpen, 1u);
+    EXPECT_LE(paintedAtOpen, 3u);
+    EXPECT_LE(paintedInAll, 30u);
+    EXPECT_TRUE(prompts->shown.isEmpty()) << prompts->shown.join("\n").toStdString();
+}
+
+// More than a thousand pages are printed only when the user says so. The printer's file
+// would go into a missing folder, so a print that goes ahead fails at once instead of
+// painting a thousand pages.
+TEST_F(TLargeReportTest, PrintingMoreThanAThousandPagesAsksFirst) {
+    const struct {
+        std::size_t records;
+        const char* question;  // nullptr: none
+        bool answer;
+        bool printed;
+    } cases[] = {
+        {47997, nullptr, false, true},  // 45 + 999 * 48: exactly 1000 pages
+        {47998, "confirm: The report has 1001 pages. Print all of them?", false, false},
+        {47998, "confirm: The report has 1001 pages. Print all of them?", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.records);
+        TDomainTable t;
+        t.Open();
+        for (std::size_t i = 0; i < c.records; ++i) t.AppendRecord("n", "com", "", 1);
+        TfrmReport form(t);
+        form.Printer().setOutputFormat(QPrinter::PdfFormat);
+        form.Printer().setOutputFileName(
+            QString::fromStdString(home.Dir().File("no/such/folder/r.pdf")));
+        prompts->shown.clear();
+        prompts->confirmAnswers = {c.answer};
+        if (c.printed)
+            EXPECT_THROW(form.Print(), ENorvaleError);
+        else
+            EXPECT_FALSE(form.Print());
+        EXPECT_EQ(prompts->shown, c.question ? QStringList{c.question} : QStringList{});
+    }
 }
 
 }  // namespace
