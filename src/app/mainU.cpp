@@ -19,6 +19,15 @@
 
 namespace norvale {
 
+void TfrmMain::NameApplication() {
+    QApplication::setApplicationName(QStringLiteral("Norvale"));
+    // No display name: the platform appends one that is set to every window title
+    // ("Norvale v1.0 - Norvale", dialogs cut short), while each title here already says
+    // what it is. The desktop file name lets the desktop match the windows to the installed menu
+    // entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.norvale.Norvale"));
+}
+
 TfrmMain::TfrmMain(const TMainOptions& options, QWidget* parent)
     : QMainWindow(parent),
       session_(

@@ -189,6 +189,7 @@ void TfrmUpdateB::ImportProgress(std::size_t lineIndex) {
 
 void TfrmUpdateB::Run() {
     running_ = true;
+    importedSummary_.clear();
     std::string error;
     try {
         // Inside the guarded part: a rule that cannot be built still ends the run with
@@ -203,8 +204,11 @@ void TfrmUpdateB::Run() {
             RunImport(result);
         }
         // A Cancel at any point keeps the lists as they were, in memory and on disk.
-        if (!result.cancelled && !CancelFlag)
+        if (!result.cancelled && !CancelFlag) {
+            std::string summary = ImportedText(result);
             session_.ReplaceDomainLists(std::move(result));
+            importedSummary_ = std::move(summary);
+        }
     } catch (const std::exception& e) {
         error = e.what();
     }
@@ -221,6 +225,7 @@ void TfrmUpdateB::RunDownload(TImportResult& result) {
         Label1->setText(ToQ(text));
         repaint();
     };
+    hooks.notice = hooks.status;
     hooks.quiet = [this](bool on) { QuietFlag = on; };
     hooks.resourcesChanged = [this] { emit ResourcesChanged(); };
     hooks.processEvents = [this] { ProcessEvents(); };
