@@ -77,7 +77,8 @@ TEST(TfrmMainStartTest, TheTitleBarShowsTheCaptionAlone) {
     QCoreApplication::setApplicationName(QStringLiteral("probe"));
     const QString displayName = QGuiApplication::applicationDisplayName();
     QCoreApplication::setApplicationName(ownName);
-    EXPECT_EQ(displayName, "probe") << "a display name of its own is appended to every caption";
+    EXPECT_EQ(displayName.toStdString(), "probe")
+        << "a display name of its own is appended to every caption";
 
     TIsolatedHome home;
     TScriptedPromptsScope prompts;
