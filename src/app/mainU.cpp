@@ -21,10 +21,10 @@ namespace norvale {
 
 void TfrmMain::NameApplication() {
     QApplication::setApplicationName(QStringLiteral("Norvale"));
-    // No display name: the platform appends one that is set to every window title
-    // ("Norvale v1.0 - Norvale", dialogs cut short), while each title here already says
-    // what it is. The desktop file name lets the desktop match the windows to the installed menu
-    // entry and its icon.
+    // No display name: once one is set, the platform appends it to every window title
+    // ("Norvale v1.0 - Norvale", dialog titles cut short), and each title here already
+    // says what it is.
+    // The desktop file name matches the windows to the installed menu entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.norvale.Norvale"));
 }
 

@@ -39,14 +39,14 @@ struct TUpdateHooks {
 
 // The download and import of one update: the list address (the provider's default one
 // when its text cannot be fetched), the resources text (stored when it arrives and is
-// not blank; the stored one kept when it cannot be fetched), the zipped list written to a temporary
-// file in the data folder as it arrives, its member read, then the import; the archive's file goes
-// whatever happens. Every request gives up on a server that stops sending for
-// addresses.StallSeconds, and the whole run on reaching addresses.UpdateSeconds.
-// Returns the new lists, built aside; the caller replaces its lists with them
-// (result.cancelled: it must not). Errors of the list download, the archive and the
-// import, and the end of the run's time, are raised with their message; the stored
-// lists are never touched here.
+// not blank, the stored one kept when it cannot be fetched), the zipped list written to
+// a temporary file in the data folder as it arrives, its member read, then the import;
+// the archive's file goes whatever happens. Every request gives up on a server that
+// stops sending for addresses.StallSeconds, and the whole run on reaching
+// addresses.UpdateSeconds. Returns the new lists, built aside; the caller replaces its
+// lists with them (result.cancelled: it must not). Errors of the list download, the
+// archive and the import, and the end of the run's time, are raised with their
+// message; the stored lists are never touched here.
 TImportResult RunUpdate(TDownloader& http, const TDataFolder& folder, TSettingsStore& store,
                         const TWebAddresses& addresses, const TUpdateHooks& hooks);
 

@@ -12,6 +12,11 @@ std::function<bool(const QString&)>& Opener() {
     static std::function<bool(const QString&)> opener;
     return opener;
 }
+
+QString CannotOpenText(const QString& address) {
+    return QStringLiteral("The web page \"%1\" cannot be opened: no web browser could be started.")
+        .arg(address);
+}
 }  // namespace
 
 void TUrlOpener::Open(const QString& address, QWidget* parent) {
@@ -23,11 +28,6 @@ void TUrlOpener::Open(const QString& address, QWidget* parent) {
 
 void TUrlOpener::SetOpener(std::function<bool(const QString&)> opener) {
     Opener() = std::move(opener);
-}
-
-QString TUrlOpener::CannotOpenText(const QString& address) {
-    return QStringLiteral("The web page \"%1\" cannot be opened: no web browser could be started.")
-        .arg(address);
 }
 
 }  // namespace norvale

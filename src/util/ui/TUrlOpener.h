@@ -16,8 +16,6 @@ public:
     static void Open(const QString& address, QWidget* parent = nullptr);
     // The opener answers whether the address was opened; empty restores the desktop's.
     static void SetOpener(std::function<bool(const QString&)> opener);
-    // "The web page "ADDRESS" cannot be opened: no web browser could be started."
-    static QString CannotOpenText(const QString& address);
 };
 
 }  // namespace norvale
