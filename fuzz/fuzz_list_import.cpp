@@ -1,6 +1,7 @@
 // The list text of an import, handed over in pieces of random sizes as the archive
 // reader hands it over. The lists, the counts and the refusal of a text that is no list
 // must be the same whatever the pieces, and the same as the text gives line by line.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <random>
@@ -42,7 +43,13 @@ void ExpectedLists(std::string_view text, std::vector<TDomainRecord>& full,
         if (end == start)
             return;
         const std::string_view line = text.substr(start, end - start);
-        if (!IsDomainLine(line)) {
+        const bool controlByte = std::any_of(line.begin(), line.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+        });
+        const std::size_t comma = line.find(',');
+        const bool domainLine = comma != 0 && comma != std::string_view::npos && !controlByte;
+        Require(IsDomainLine(line) == domainLine, "a line was judged otherwise");
+        if (!domainLine) {
             ++skipped;
             return;
         }

@@ -117,14 +117,25 @@ TLineValues ValuesOfLine(std::string_view line, std::size_t comma) {
             Cut(field2, kExDateWidth), static_cast<std::int32_t>(name.size())};
 }
 
-// Without an early exit, so that the loop runs on whole vectors of bytes.
+// Eight bytes at a time: a byte below 0x20 or of 0x7F sets its top bit in the mask.
+// Bytes from 0x80 up never do, as their own top bit is cleared by ~word.
 bool HasControlByte(std::string_view line) {
-    bool found = false;
-    for (const char c : line) {
-        const auto byte = static_cast<unsigned char>(c);
-        found |= (byte < 0x20) | (byte == 0x7F);
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kTops = 0x8080808080808080;
+    std::size_t at = 0;
+    for (; at + 8 <= line.size(); at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, line.data() + at, 8);
+        const std::uint64_t del = word ^ (0x7F * kOnes);
+        if ((((word - 0x20 * kOnes) & ~word) | ((del - kOnes) & ~del)) & kTops)
+            return true;
     }
-    return found;
+    for (; at < line.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(line[at]);
+        if (byte < 0x20 || byte == 0x7F)
+            return true;
+    }
+    return false;
 }
 
 // comma: as for ValuesOfLine.

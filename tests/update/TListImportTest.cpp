@@ -80,6 +80,10 @@ TEST(ListImport, LinesThatAreNotDomainLinesAreSkippedAndCounted) {
         {" example.com,05/31/2008", true},  // blanks stay
         {"caf\xE9.com,d", true},            // bytes past DEL are text
         {" ,d", true},
+        // Wherever the byte stands: the check goes eight bytes at a time.
+        {"a.com,05/31/20\x7F/8", false},
+        {"a.com,05/31/2008\x01", false},
+        {"\x80\xA0\x9F\x7E\xFF.com,05/31/2008", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
