@@ -126,6 +126,8 @@ void TUpdateController::EndRun() {
         return;
     hold_.reset();
     shell_.RzStatusPane2->setText(ToQ(frmUpdateB_->ImportedSummary()));
+    // What the run went on without stays at hand once the dialog has closed.
+    shell_.RzStatusPane2->setToolTip(ToQ(frmUpdateB_->Notices()));
     if (shell_.ShowDomainCount)
         shell_.ShowDomainCount();
 }

@@ -190,6 +190,7 @@ void TfrmUpdateB::ImportProgress(std::size_t lineIndex) {
 void TfrmUpdateB::Run() {
     running_ = true;
     importedSummary_.clear();
+    notices_.clear();
     std::string error;
     try {
         // Inside the guarded part: a rule that cannot be built still ends the run with
@@ -225,7 +226,10 @@ void TfrmUpdateB::RunDownload(TImportResult& result) {
         Label1->setText(ToQ(text));
         repaint();
     };
-    hooks.notice = hooks.status;
+    hooks.notice = [this, status = hooks.status](const std::string& text) {
+        notices_ += (notices_.empty() ? "" : "\n") + text;
+        status(text);
+    };
     hooks.quiet = [this](bool on) { QuietFlag = on; };
     hooks.resourcesChanged = [this] { emit ResourcesChanged(); };
     hooks.processEvents = [this] { ProcessEvents(); };

@@ -302,6 +302,13 @@ TEST_F(UpdateRun, FailingSmallTextsAreNamedInTheStatusAndTheListIsImportedAllThe
     ExpectControlsBack();
     EXPECT_EQ(Part<QLabel>(Window(), "RzStatusPane2")->text(),
               "Imported 3 domains, 2 match your rules");
+    EXPECT_EQ(Part<QLabel>(Window(), "RzStatusPane2")->toolTip().count("Cannot download"), 2)
+        << Part<QLabel>(Window(), "RzStatusPane2")->toolTip().toStdString();
+
+    // A run that needs nothing of the kind leaves no such note behind.
+    SetUp();
+    Update();
+    EXPECT_EQ(Part<QLabel>(Window(), "RzStatusPane2")->toolTip(), "");
 }
 
 TEST_F(UpdateRun, TheStatusPaneSaysWhatAnImportBroughtAndARefusalChangesNothing) {
