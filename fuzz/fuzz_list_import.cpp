@@ -1,6 +1,7 @@
 // The list text of an import, handed over in pieces of random sizes as the archive
-// reader hands it over. The lists must be the same whatever the pieces, and the same
-// as the text gives line by line.
+// reader hands it over. The lists, the counts and the refusal of a text that is no list
+// must be the same whatever the pieces, and the same as the text gives line by line.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <random>
@@ -29,17 +30,30 @@ std::vector<TDomainRecord> Records(const TDomainTable& table) {
 }
 
 // The lists as the import's own description gives them: the text up to its first NUL,
-// lines ended by CR, LF or CR LF, empty lines skipped.
+// lines ended by CR, LF or CR LF, empty lines skipped, lines that are not domain lines
+// skipped and counted.
 void ExpectedLists(std::string_view text, std::vector<TDomainRecord>& full,
-                   std::vector<TDomainRecord>& match, std::size_t& lines) {
+                   std::vector<TDomainRecord>& match, std::size_t& lines, std::size_t& skipped) {
     text = text.substr(0, text.find('\0'));
     lines = 0;
+    skipped = 0;
     std::size_t start = 0;
     const auto endLine = [&](std::size_t end) {
         ++lines;
         if (end == start)
             return;
-        const TDomainRecord record = RecordOfLine(text.substr(start, end - start));
+        const std::string_view line = text.substr(start, end - start);
+        const bool controlByte = std::any_of(line.begin(), line.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+        });
+        const std::size_t comma = line.find(',');
+        const bool domainLine = comma != 0 && comma != std::string_view::npos && !controlByte;
+        Require(IsDomainLine(line) == domainLine, "a line was judged otherwise");
+        if (!domainLine) {
+            ++skipped;
+            return;
+        }
+        const TDomainRecord record = RecordOfLine(line);
         full.push_back(record);
         if (Matches(record.Domain, record.Dom))
             match.push_back(record);
@@ -72,13 +86,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(importer.Take(text.substr(at, n)), "the import stopped without a cancel");
         at += n;
     }
-    const TImportResult result = importer.Finish();
-    Require(!result.cancelled, "an import without a cancel was cancelled");
-
     std::vector<TDomainRecord> full, match;
     std::size_t lines = 0;
-    ExpectedLists(text, full, match, lines);
+    std::size_t skipped = 0;
+    ExpectedLists(text, full, match, lines, skipped);
+    const bool noList = full.empty() || skipped > full.size();
+
+    TImportResult result;
+    try {
+        result = importer.Finish();
+    } catch (const ENotADomainList&) {
+        Require(noList, "a list was refused");
+        return 0;
+    }
+    Require(!noList, "a text that is no list was imported");
+    Require(!result.cancelled, "an import without a cancel was cancelled");
     Require(result.lines == lines, "the import counted other lines");
+    Require(result.skipped == skipped, "the import skipped other lines");
     Require(Records(result.full) == full, "the full list is not what the lines give");
     Require(Records(result.match) == match, "the match list is not what the lines give");
     return 0;

@@ -251,7 +251,9 @@ void TMainShell::BuildStatusBar() {
     RzStatusPane1->setFixedWidth(177);
     RzStatusPane2 = new QLabel(bar);
     RzStatusPane2->setObjectName(QStringLiteral("RzStatusPane2"));
-    RzStatusPane2->setFixedWidth(315);
+    // At least its designed width, and wider for a sentence that would be cut there
+    // ("Imported N domains, M match your rules, K lines skipped").
+    RzStatusPane2->setMinimumWidth(315);
     RzProgressBar1 = new QProgressBar(bar);
     RzProgressBar1->setObjectName(QStringLiteral("RzProgressBar1"));
     RzProgressBar1->setRange(0, 100);

@@ -89,7 +89,7 @@ struct TMainShell {
 
     // ---- status bar ----
     QLabel* RzStatusPane1 = nullptr;  // "Found N domains"
-    QLabel* RzStatusPane2 = nullptr;  // what a long run does
+    QLabel* RzStatusPane2 = nullptr;  // what a long run does, or what the last import brought
     QProgressBar* RzProgressBar1 = nullptr;
     QLabel* RzClockStatus1 = nullptr;
 

@@ -1,6 +1,7 @@
 #include "app/TUpdateController.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QToolBar>
@@ -124,6 +125,9 @@ void TUpdateController::EndRun() {
     if (!hold_)
         return;
     hold_.reset();
+    shell_.RzStatusPane2->setText(ToQ(frmUpdateB_->ImportedSummary()));
+    // What the run went on without stays at hand once the dialog has closed.
+    shell_.RzStatusPane2->setToolTip(ToQ(frmUpdateB_->Notices()));
     if (shell_.ShowDomainCount)
         shell_.ShowDomainCount();
 }
@@ -154,15 +158,16 @@ void TUpdateController::BuildResourceMenus() {
 
 void TUpdateController::ResourceItemClick(QAction* item) {
     TUrlOpener::Open(ToQ(ResourceAddressFor(resourceLinks_, FromQ(item->text()),
-                                            TWebAddresses::Load(session_.Store()))));
+                                            TWebAddresses::Load(session_.Store()))),
+                     shell_.window);
 }
 
 void TUpdateController::BtnHelpClick() {
-    TUrlOpener::Open(ToQ(TWebAddresses::Load(session_.Store()).OnlineHelpUrl()));
+    TUrlOpener::Open(ToQ(TWebAddresses::Load(session_.Store()).OnlineHelpUrl()), shell_.window);
 }
 
 void TUpdateController::btnWebClick() {
-    TUrlOpener::Open(ToQ(TWebAddresses::Load(session_.Store()).HomePage()));
+    TUrlOpener::Open(ToQ(TWebAddresses::Load(session_.Store()).HomePage()), shell_.window);
 }
 
 void TUpdateController::bCheckUpdatesClick() {
@@ -173,7 +178,8 @@ void TUpdateController::bCheckUpdatesClick() {
     } catch (const std::exception&) {
         version.clear();
     }
-    TUrlOpener::Open(ToQ(TWebAddresses::Load(session_.Store()).UpdateCheckUrl(version)));
+    TUrlOpener::Open(ToQ(TWebAddresses::Load(session_.Store()).UpdateCheckUrl(version)),
+                     shell_.window);
 }
 
 void TUpdateController::About1Click() {

@@ -73,10 +73,7 @@ int main(int argc, char** argv) {
 
     norvale::IgnoreFileSizeSignal();
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Norvale"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Norvale"));
-    // Lets the desktop match the windows to the installed menu entry and its icon.
-    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.norvale.Norvale"));
+    norvale::TfrmMain::NameApplication();
     QApplication::setWindowIcon(ApplicationIcon());
 
     const norvale::TDataFolder folder(norvale::PlatformDataFolder());

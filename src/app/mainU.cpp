@@ -19,6 +19,15 @@
 
 namespace norvale {
 
+void TfrmMain::NameApplication() {
+    QApplication::setApplicationName(QStringLiteral("Norvale"));
+    // No display name: once one is set, the platform appends it to every window title
+    // ("Norvale v1.0 - Norvale", dialog titles cut short), and each title here already
+    // says what it is.
+    // The desktop file name matches the windows to the installed menu entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.norvale.Norvale"));
+}
+
 TfrmMain::TfrmMain(const TMainOptions& options, QWidget* parent)
     : QMainWindow(parent),
       session_(std::make_unique<TSession>(TSessionPaths{options.dataFolder, options.settingsFile})),

@@ -38,6 +38,9 @@ public:
     explicit TfrmMain(const TMainOptions& options = {}, QWidget* parent = nullptr);
     ~TfrmMain() override;
 
+    // The application's name and desktop entry, set once before the first window.
+    static void NameApplication();
+
     TSession& Session() { return *session_; }
 
     TRulesController& Rules() { return *rules_; }

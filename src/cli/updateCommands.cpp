@@ -16,10 +16,8 @@ namespace {
 
 // The lists are written first; the command prints only what was saved.
 int Finish(TCliContext& context, TImportResult&& result) {
-    const std::size_t full = result.full.TotalRecordCount();
-    const std::size_t match = result.match.TotalRecordCount();
     CommitListFiles(context.Folder(), result.full, result.match);
-    context.Out() << "Imported " << full << " domains, " << match << " match your rules\n";
+    context.Out() << ImportedText(result) << "\n";
     return kExitOk;
 }
 
@@ -58,6 +56,7 @@ int UpdateCommand(TCliContext& context) {
     });
     TUpdateHooks hooks;
     hooks.status = [&](const std::string& text) { context.Err() << text << "\n"; };
+    hooks.notice = hooks.status;
     hooks.quiet = [&](bool on) { quiet = on; };
     hooks.matcher = session.Matcher();
     hooks.progress = [&](std::size_t i) { context.Err() << LoadingText(i) << "\n"; };

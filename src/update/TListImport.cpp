@@ -103,8 +103,8 @@ struct TLineValues {
     std::int32_t size;
 };
 
-TLineValues ValuesOfLine(std::string_view line) {
-    const std::size_t comma = line.find(',');
+// comma: where the line's first "," stands, npos when it has none.
+TLineValues ValuesOfLine(std::string_view line, std::size_t comma) {
     const std::string_view field1 = line.substr(0, comma);
     std::string_view field2;
     if (comma != std::string_view::npos) {
@@ -116,14 +116,66 @@ TLineValues ValuesOfLine(std::string_view line) {
     return {Cut(name, kDomainWidth), Cut(ExtensionOfField(field1, firstDot), kDomWidth),
             Cut(field2, kExDateWidth), static_cast<std::int32_t>(name.size())};
 }
+
+// Eight bytes at a time: a byte below 0x20 or of 0x7F sets its top bit in the mask.
+// Bytes from 0x80 up never do, as their own top bit is cleared by ~word.
+bool HasControlByte(std::string_view line) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kTops = 0x8080808080808080;
+    std::size_t at = 0;
+    for (; at + 8 <= line.size(); at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, line.data() + at, 8);
+        const std::uint64_t del = word ^ (0x7F * kOnes);
+        if ((((word - 0x20 * kOnes) & ~word) | ((del - kOnes) & ~del)) & kTops)
+            return true;
+    }
+    for (; at < line.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(line[at]);
+        if (byte < 0x20 || byte == 0x7F)
+            return true;
+    }
+    return false;
+}
+
+// comma: as for ValuesOfLine.
+bool IsDomainLine(std::string_view line, std::size_t comma) {
+    return comma != 0 && comma != std::string_view::npos && !HasControlByte(line);
+}
+
+// "7 of 9 lines are not domain lines", or why there is nothing to count.
+std::string NotDomainLinesText(const TImportResult& result, bool empty) {
+    const std::size_t nonEmpty = result.skipped + result.full.TotalRecordCount();
+    if (nonEmpty == 0)
+        return empty ? "it is empty" : "it holds no domain lines";
+    if (result.skipped == 1 && nonEmpty == 1)
+        return "its one line is not a domain line";
+    return std::to_string(result.skipped) + " of " + std::to_string(nonEmpty) +
+           " lines are not domain lines";
+}
 }  // namespace
+
+bool IsDomainLine(std::string_view line) {
+    return IsDomainLine(line, line.find(','));
+}
+
+std::string ImportedText(const TImportResult& result) {
+    std::string text = "Imported " + std::to_string(result.full.TotalRecordCount()) + " domains, " +
+                       std::to_string(result.match.TotalRecordCount()) + " match your rules";
+    if (result.skipped == 1)
+        text += ", 1 line skipped";
+    else if (result.skipped > 1)
+        text += ", " + std::to_string(result.skipped) + " lines skipped";
+    return text;
+}
 
 std::string_view ExtensionOfField(std::string_view field) {
     return ExtensionOfField(field, field.find('.'));
 }
 
 TDomainRecord RecordOfLine(std::string_view line) {
-    const TLineValues v = ValuesOfLine(line.substr(0, line.find('\0')));
+    line = line.substr(0, line.find('\0'));
+    const TLineValues v = ValuesOfLine(line, line.find(','));
     return TDomainRecord{std::string(v.name), std::string(v.dom), std::string(v.date), v.size};
 }
 
@@ -156,10 +208,15 @@ bool TListImporter::EndLine(std::string_view line) {
     if (result_.lines == kMaxListLines)
         throw EListTooLong(name_ + " has more than 30 000 000 lines; the list was not imported.");
     if (!line.empty()) {
-        const TLineValues v = ValuesOfLine(line);
-        result_.full.AppendRecord(v.name, v.dom, v.date, v.size);
-        if (matcher_ && matcher_(v.name, v.dom))
-            result_.match.AppendRecord(v.name, v.dom, v.date, v.size);
+        const std::size_t comma = line.find(',');
+        if (IsDomainLine(line, comma)) {
+            const TLineValues v = ValuesOfLine(line, comma);
+            result_.full.AppendRecord(v.name, v.dom, v.date, v.size);
+            if (matcher_ && matcher_(v.name, v.dom))
+                result_.match.AppendRecord(v.name, v.dom, v.date, v.size);
+        } else {
+            ++result_.skipped;
+        }
     }
     const std::size_t index = result_.lines++;
     if ((index + 1) % kProgressStep == 0 && progress_)
@@ -172,6 +229,7 @@ bool TListImporter::Take(std::string_view piece) {
         return !result_.cancelled;  // after a NUL the rest is read (for its CRC) but unused
     if (piece.empty())
         return true;
+    empty_ = false;
     if (const void* nul = std::memchr(piece.data(), '\0', piece.size())) {
         piece =
             piece.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - piece.data()));
@@ -226,6 +284,12 @@ TImportResult TListImporter::Finish() {
     if (cancel_ && *cancel_)
         result_.cancelled = true;
     partial_.clear();
+    // Replacing the lists with junk, or with nothing, would lose them for a file chosen
+    // by mistake; a real list has at most a stray bad line here and there.
+    if (!result_.cancelled &&
+        (result_.full.TotalRecordCount() == 0 || result_.skipped > result_.full.TotalRecordCount()))
+        throw ENotADomainList(name_ + " does not look like a deleting-domains list: " +
+                              NotDomainLinesText(result_, empty_) + ".");
     return std::move(result_);
 }
 

@@ -37,19 +37,36 @@ public:
     using ENorvaleError::ENorvaleError;
 };
 
+// A text that is not a deleting-domains list: no domain line at all, or more lines
+// that are not domain lines than lines that are ("... does not look like a
+// deleting-domains list: 7 of 9 lines are not domain lines.").
+class ENotADomainList : public ENorvaleError {
+public:
+    using ENorvaleError::ENorvaleError;
+};
+
 // The new lists, built aside: the live lists are never touched by the import.
 struct TImportResult {
-    TDomainTable full;   // every line
-    TDomainTable match;  // the lines the matcher accepted
+    TDomainTable full;   // every domain line
+    TDomainTable match;  // the domain lines the matcher accepted
     bool cancelled = false;
-    std::size_t lines = 0;  // lines of the text, empty ones included
+    std::size_t lines = 0;    // lines of the text, empty ones included
+    std::size_t skipped = 0;  // lines that are neither empty nor domain lines
 };
+
+// "Imported N domains, M match your rules", followed by ", K lines skipped" when the
+// import skipped lines.
+std::string ImportedText(const TImportResult& result);
 
 // The extension of a list line's first field (the tail test against kExtensions,
 // compared ignoring case, in the line's own case).
 std::string_view ExtensionOfField(std::string_view field);
-// The record one line gives (up to a NUL, which ends a list text). A line without ","
-// gives an empty date.
+// A line of a list that gives a record: it has a ",", something before it, and no
+// control byte (below 0x20, or 0x7F). Blanks are kept as they are, so " example.com,d"
+// is one. The import skips every other non-empty line and counts it.
+bool IsDomainLine(std::string_view line);
+// The record one line gives (up to a NUL, which ends a list text), whether or not it is
+// a domain line: a name typed by hand has no "," and gets an empty date.
 TDomainRecord RecordOfLine(std::string_view line);
 // "Loading..." followed by the line index, as the update dialog shows it.
 std::string LoadingText(std::size_t lineIndex);
@@ -57,11 +74,12 @@ std::string LoadingText(std::size_t lineIndex);
 // Builds the two new lists from a list text handed over piece by piece, so that a list
 // is never held whole while it is imported. Lines end at CR, LF or CR LF, also where a
 // piece ends between the two; a NUL ends the text; empty lines are skipped (but
-// counted). cancel is read before every line: once it is set the import stops, Take
-// answers false and the result says so (its tables are then incomplete and must not
-// replace anything). The matcher's errors travel on to whoever handed the piece over,
-// and so does EListTooLong at the line past kMaxListLines or a piece past the memory
-// limit (kMaxImportBytes unless set).
+// counted), and so are lines that are not domain lines (counted apart). cancel is read
+// before every line: once it is set the import stops, Take answers false and the result
+// says so (its tables are then incomplete and must not replace anything). The matcher's
+// errors travel on to whoever handed the piece over, and so does EListTooLong at the
+// line past kMaxListLines or a piece past the memory limit (kMaxImportBytes unless set).
+// Finish refuses a text that is no list (ENotADomainList).
 class TListImporter : public ITextSink {
 public:
     explicit TListImporter(TImportMatcher matcher, TImportProgress progress = {},
@@ -70,7 +88,9 @@ public:
     void Expect(std::uint64_t bytes) override;
     void SetMemoryLimit(std::size_t bytes) { memoryLimit_ = bytes; }
     bool Take(std::string_view piece) override;
-    // The lists built, once the last piece is in; the importer is spent afterwards.
+    // The lists built, once the last piece is in; the importer is spent afterwards. A
+    // text without a domain line, or with more skipped lines than domain lines, raises
+    // ENotADomainList naming the text; a cancelled import is never refused.
     TImportResult Finish();
 
 private:
@@ -85,6 +105,7 @@ private:
     std::string partial_;  // the start of a line that the end of a piece cut
     bool skipLf_ = false;  // a piece ended in CR: an LF that starts the next ends nothing
     bool ended_ = false;   // a NUL ended the text, or the import was cancelled
+    bool empty_ = true;    // no byte has come at all
 };
 
 // The whole text at once, through TListImporter.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,69 @@ TEST_F(SessionTest, ImportBuildsBothListsWithTheCheckedRulesAndSavesThem) {
     EXPECT_EQ(Names(session.kbmMain()), (std::vector<std::string>{"myshop", "shopnow"}));
     EXPECT_EQ(NamesInFile(DataFile("dlist.dat")), Names(session.kbmMemTable1()));
     EXPECT_EQ(NamesInFile(DataFile("mlist.dat")), Names(session.kbmMain()));
+}
+
+// Files that are no list leave both lists, in memory and on disk, exactly as they were;
+// a list with a few bad lines imports without them.
+TEST_F(SessionTest, AnImportOfSomethingElseIsRefusedAndChangesNothing) {
+    std::mt19937 random(7);
+    std::string noise(1 << 16, '\0');
+    for (char& byte : noise) byte = static_cast<char>(random());
+    const std::string good = "myshop.com,12/31/2026\r\nother.net,12/31/2026\r\n";
+    const struct {
+        const char* file;
+        std::string text;
+        std::string refusal;  // empty: imported
+        std::vector<std::string> full;
+        std::size_t skipped;
+    } cases[] = {
+        {"random.zip", noise, "does not look like a deleting-domains list: ", {}, 0},
+        {"empty.txt", "", "does not look like a deleting-domains list: it is empty.", {}, 0},
+        {"garbage.txt",
+         "not a domain line\r\n\r\nnor this one\r\n",
+         "does not look like a deleting-domains list: 2 of 2 lines are not domain lines.",
+         {},
+         0},
+        {"control.txt",
+         "a\x01.com,1\r\nb\x1B.com,2\r\nc.com,3\r\n",
+         "does not look like a deleting-domains list: 2 of 3 lines are not domain lines.",
+         {},
+         0},
+        {"nocomma.txt",
+         "a.com\nb.com\nc.com\n",
+         "does not look like a deleting-domains list: 3 of 3 lines are not domain lines.",
+         {},
+         0},
+        {"half.txt", good + "junk\r\n\x7F,\r\n", "", {"myshop", "other"}, 2},
+        {"one.txt", "single.org,1", "", {"single"}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        auto session = WithFullList({"old", "oldshop"});
+        session->InsertRule(KeywordRule("shop"));
+        session->ApplyRules();
+        const std::string fullBefore = dir.Read("data/dlist.dat");
+        const std::string matchBefore = dir.Read("data/mlist.dat");
+        dir.Write(c.file, c.text);
+        try {
+            TImportResult built = session->ImportListFile(dir.File(c.file));
+            EXPECT_EQ(built.skipped, c.skipped);
+            session->ReplaceDomainLists(std::move(built));
+            EXPECT_EQ(c.refusal, "") << "imported";
+            EXPECT_EQ(Names(session->kbmMemTable1()), c.full);
+            EXPECT_NE(dir.Read("data/dlist.dat"), fullBefore);
+        } catch (const ENotADomainList& e) {
+            ASSERT_NE(c.refusal, "") << e.what();
+            const std::string message = e.what();
+            EXPECT_EQ(message.substr(0, message.find(" does")),
+                      "The file \"" + dir.File(c.file) + "\"");
+            EXPECT_NE(message.find(c.refusal), std::string::npos) << message;
+            EXPECT_EQ(Names(session->kbmMemTable1()), (std::vector<std::string>{"old", "oldshop"}));
+            EXPECT_EQ(Names(session->kbmMain()), (std::vector<std::string>{"oldshop"}));
+            EXPECT_EQ(dir.Read("data/dlist.dat"), fullBefore);
+            EXPECT_EQ(dir.Read("data/mlist.dat"), matchBefore);
+        }
+    }
 }
 
 TEST_F(SessionTest, ApplyRulesRebuildsTheMatchListAndSavesIt) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -63,8 +64,38 @@ INSTANTIATE_TEST_SUITE_P(
         // The cuts of the record's fields; Size counts the name before its cut.
         TLineCase{"example.abcdefghijklm,d", {"example", "abcdefghij", "d", 7}},
         TLineCase{"example.com,05/31/2008 23:59", {"example", "com", "05/31/2008 2", 7}},
-        TLineCase{"example.com", {"example", "com", "", 7}},
-        TLineCase{",05/31/2008", {"", "", "05/31/2008", 0}}));
+        TLineCase{"example.com,", {"example", "com", "", 7}}));
+
+TEST(ListImport, LinesThatAreNotDomainLinesAreSkippedAndCounted) {
+    const struct {
+        std::string line;
+        bool domainLine;
+    } cases[] = {
+        {"example.com", false},  // no comma
+        {",05/31/2008", false},  // nothing before it
+        {"not a domain line", false},
+        {"example\t.com,d", false},        // a control byte ...
+        {"example.com,05/31\x7F", false},  // ... DEL too
+        {std::string("\x1F") + "a.com,d", false},
+        {" example.com,05/31/2008", true},  // blanks stay
+        {"caf\xE9.com,d", true},            // bytes past DEL are text
+        {" ,d", true},
+        // Wherever the byte stands: the check goes eight bytes at a time.
+        {"a.com,05/31/20\x7F/8", false},
+        {"a.com,05/31/2008\x01", false},
+        {"\x80\xA0\x9F\x7E\xFF.com,05/31/2008", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(IsDomainLine(c.line), c.domainLine);
+        // Two domain lines beside it keep the import from being refused.
+        const TImportResult result =
+            ImportListText("a.com,1\r\n" + c.line + "\r\nb.net,2\r\n", nullptr);
+        EXPECT_EQ(result.full.TotalRecordCount(), c.domainLine ? 3u : 2u);
+        EXPECT_EQ(result.skipped, c.domainLine ? 0u : 1u);
+        EXPECT_EQ(result.lines, 3u);
+    }
+}
 
 TEST(ListImport, LongNameIsCutButSizeIsTheWholeLength) {
     const TDomainRecord r = RecordOfLine(kLongName + ".com,d");
@@ -85,11 +116,14 @@ TEST(ListImport, CutsLinesAtCrLfAndCrLfSkipsEmptyLinesAndStopsAtNul) {
 }
 
 TEST(ListImport, PiecesCutAnywhereGiveTheSameLists) {
-    // Line ends of every kind, empty lines, a last line without an end, then a NUL.
-    const std::string text = std::string("a.com,1\r\nb.net,2\rc.org,3\n\n\r\n\rd.biz,4\r\r\n") +
-                             "e.co.uk,5" + '\0' + "f.com,6\n";
+    // Line ends of every kind, empty lines, lines that are not domain lines (one with a
+    // control byte), a last line without an end, then a NUL.
+    const std::string text =
+        std::string("a.com,1\r\nb.net,2\rjunk line\r\nc.org,3\n\n\r\n\rd.biz,4\r\r\n") +
+        "x\ty.com,1\n,nothing\r\ne.co.uk,5" + '\0' + "f.com,6\n";
     const TImportResult whole = ImportListText(text, nullptr);
     ASSERT_EQ(Records(whole.full).size(), 5u);
+    ASSERT_EQ(whole.skipped, 3u);
     for (std::size_t pieceSize = 1; pieceSize <= text.size(); ++pieceSize) {
         TListImporter importer(nullptr);
         for (std::size_t at = 0; at < text.size(); at += pieceSize)
@@ -97,14 +131,71 @@ TEST(ListImport, PiecesCutAnywhereGiveTheSameLists) {
         const TImportResult pieces = importer.Finish();
         EXPECT_EQ(Records(pieces.full), Records(whole.full)) << "pieces of " << pieceSize;
         EXPECT_EQ(pieces.lines, whole.lines) << "pieces of " << pieceSize;
+        EXPECT_EQ(pieces.skipped, whole.skipped) << "pieces of " << pieceSize;
     }
 }
 
-TEST(ListImport, EmptyTextGivesEmptyLists) {
-    const TImportResult result = ImportListText("", [](auto, auto) { return true; });
-    EXPECT_EQ(result.full.TotalRecordCount(), 0u);
-    EXPECT_EQ(result.match.TotalRecordCount(), 0u);
-    EXPECT_TRUE(result.full.Active());
+std::string Repeated(const std::string& line, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += line;
+    return text;
+}
+
+TEST(ListImport, ATextThatIsNoListIsRefusedNamingIt) {
+    const struct {
+        const char* what;
+        std::string text;
+        std::string refusal;  // empty: imported
+        std::size_t domains, skipped;
+    } cases[] = {
+        {"empty", "", "it is empty", 0, 0},
+        {"only line ends", "\r\n\n\r", "it holds no domain lines", 0, 0},
+        {"a NUL first", std::string(1, '\0') + "a.com,1\r\n", "it holds no domain lines", 0, 0},
+        {"no comma", "example.com\r\n", "its one line is not a domain line", 0, 0},
+        {"only garbage", "not a domain line\r\nnor this\r\n\x01\x02,\x03\r\n",
+         "3 of 3 lines are not domain lines", 0, 0},
+        {"more than half garbage",
+         Repeated("junk\r\n", 4) + "a.com,1\r\n\r\n" + Repeated("\x7F.com,1\r\n", 3) + "b.net,2",
+         "7 of 9 lines are not domain lines", 0, 0},
+        {"half garbage", "junk\r\na.com,1\r\njunk\r\nb.net,2\r\n", "", 2, 2},
+        {"one good line", "a.com,1", "", 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TListImporter importer(nullptr);
+        importer.Name("The file \"x.txt\"");
+        importer.Take(c.text);
+        try {
+            const TImportResult result = importer.Finish();
+            EXPECT_EQ(c.refusal, "") << "imported";
+            EXPECT_EQ(result.full.TotalRecordCount(), c.domains);
+            EXPECT_EQ(result.skipped, c.skipped);
+        } catch (const ENotADomainList& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "The file \"x.txt\" does not look like a deleting-domains list: " +
+                          c.refusal + ".");
+        }
+    }
+
+    // Random bytes, as a file of anything else would give.
+    std::mt19937 random(12);
+    std::string noise(1 << 16, '\0');
+    for (char& byte : noise) byte = static_cast<char>(random());
+    EXPECT_THROW(ImportListText(noise, nullptr), ENotADomainList);
+
+    // A cancelled import is never refused: it replaces nothing anyway.
+    bool cancel = true;
+    EXPECT_TRUE(ImportListText("junk\r\n", nullptr, {}, &cancel).cancelled);
+}
+
+TEST(ListImport, ImportedTextCountsSkippedLinesOnlyWhenThereAreAny) {
+    const auto all = [](std::string_view, std::string_view) { return true; };
+    EXPECT_EQ(ImportedText(ImportListText("a.com,1\r\nb.net,2\r\n", all)),
+              "Imported 2 domains, 2 match your rules");
+    EXPECT_EQ(ImportedText(ImportListText("a.com,1\r\njunk\r\nb.net,2\r\n", nullptr)),
+              "Imported 2 domains, 0 match your rules, 1 line skipped");
+    EXPECT_EQ(ImportedText(ImportListText("a.com,1\r\n,\r\nb,c\r\nx\r\n", nullptr)),
+              "Imported 2 domains, 0 match your rules, 2 lines skipped");
 }
 
 TEST(ListImport, MatcherSeesStoredValuesAndDuplicatesStay) {

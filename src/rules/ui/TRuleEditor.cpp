@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "domains/TExtensions.h"
@@ -88,6 +89,9 @@ TRuleEditor::TRuleEditor(QWidget* parent) : QWidget(parent) {
     outer->addLayout(right, 1);
 
     connect(chkAll, &QCheckBox::toggled, this, &TRuleEditor::chkAllClick);
+    // Whoever sets a mark (a click, a restart, chkAll itself), chkAll shows whether all
+    // are set.
+    connect(lbDomains, &QListWidget::itemChanged, this, &TRuleEditor::ShowAllChecked);
     edChars->installEventFilter(this);
     connect(edChars, &QLineEdit::textChanged, this, &TRuleEditor::edCharsChange);
 }
@@ -133,6 +137,15 @@ void TRuleEditor::ApplyExtensionChecks(const TExtensionCheckLoad& load) {
         if (mark)
             lbDomains->item(i)->setCheckState(*mark ? Qt::Checked : Qt::Unchecked);
     }
+}
+
+void TRuleEditor::ShowAllChecked() {
+    bool all = true;
+    for (int i = 0; i < lbDomains->count(); ++i)
+        all = all && lbDomains->item(i)->checkState() == Qt::Checked;
+    // Silently: its own click would set every mark.
+    const QSignalBlocker quiet(chkAll);
+    chkAll->setChecked(all);
 }
 
 void TRuleEditor::chkAllClick() {

@@ -47,6 +47,7 @@ protected:
 
 private:
     void edCharsChange();
+    void ShowAllChecked();
 };
 
 }  // namespace norvale

@@ -84,22 +84,44 @@ TImportResult RunUpdate(TDownloader& http, const TDataFolder& folder, TSettingsS
         ~TQuietEnd() { set(false); }
     } quietEnd{quiet};
 
-    const TDownloader::TResult addressText =
-        http.Get(addresses.ListAddressTextUrl(), kMaxListAddressBytes, "list address text");
+    // The two small texts only serve the list download: when one cannot be fetched, the
+    // run says so in one line and goes on without it. Only the time of the whole run
+    // being up ends it here.
+    const auto fetchSmallText = [&](const std::string& url, qint64 maxBytes,
+                                    const std::string& what, const std::string& without,
+                                    TDownloader::TResult& result) {
+        try {
+            result = http.Get(url, maxBytes, what);
+            return true;
+        } catch (const EDownloadError& e) {
+            if (deadline.hasExpired())
+                throw;
+            if (hooks.notice)
+                hooks.notice(std::string(e.what()) + " " + without);
+            return false;
+        }
+    };
+
+    TDownloader::TResult addressText;
+    std::string listAddress = addresses.DefaultListUrl();
+    if (fetchSmallText(addresses.ListAddressTextUrl(), kMaxListAddressBytes, "list address text",
+                       "The list is downloaded from its provider's default address.", addressText))
+        listAddress = ListAddressFrom(addressText.body.toStdString(), addresses);
     if (addressText.cancelled || cancelled())
         return stopped;
-    const std::string listAddress = ListAddressFrom(addressText.body.toStdString(), addresses);
 
-    const TDownloader::TResult resources =
-        http.Get(addresses.ResourcesTextUrl(), kMaxResourcesBytes, "resources text");
+    TDownloader::TResult resources;
+    if (fetchSmallText(addresses.ResourcesTextUrl(), kMaxResourcesBytes, "resources text",
+                       "The resources menus stay as they were.", resources)) {
+        const std::string resourcesText = resources.body.toStdString();
+        if (!resources.cancelled && !TrimBlanks(resourcesText).empty()) {
+            StoreResources(store, resourcesText);
+            if (hooks.resourcesChanged)
+                hooks.resourcesChanged();
+        }
+    }
     if (resources.cancelled || cancelled())
         return stopped;
-    const std::string resourcesText = resources.body.toStdString();
-    if (!TrimBlanks(resourcesText).empty()) {
-        StoreResources(store, resourcesText);
-        if (hooks.resourcesChanged)
-            hooks.resourcesChanged();
-    }
 
     quiet(false);
     if (cancelled()) {
@@ -123,13 +145,21 @@ TImportResult RunUpdate(TDownloader& http, const TDataFolder& folder, TSettingsS
             hooks.progress(lineIndex);
     };
     TListImporter importer(hooks.matcher, progress, hooks.cancel);
+    // The temporary name means nothing to the user; the archive keeps its usual one.
+    const auto shown = [&](const std::exception& e) {
+        return TSplStr::ReplaceAll(e.what(), archive.Path(), archive.ShownPath());
+    };
+    TImportResult result;
     try {
         ReadListMember(archive.Path(), importer);
+        result = importer.Finish();
     } catch (const EListArchiveError& e) {
-        // The temporary name means nothing to the user; the archive keeps its usual one.
-        throw EListArchiveError(TSplStr::ReplaceAll(e.what(), archive.Path(), archive.ShownPath()));
+        throw EListArchiveError(shown(e));
+    } catch (const ENotADomainList& e) {
+        throw ENotADomainList(shown(e));
+    } catch (const EListTooLong& e) {
+        throw EListTooLong(shown(e));
     }
-    TImportResult result = importer.Finish();
     processEvents();
     return result;
 }

@@ -114,7 +114,7 @@ TfrmAbout* TfrmAbout::Current() {
 }
 
 void TfrmAbout::Label4Click() {
-    TUrlOpener::Open(ToQ(homePage_));
+    TUrlOpener::Open(ToQ(homePage_), this);
 }
 
 void TfrmAbout::RzBitBtn1Click() {

@@ -189,6 +189,8 @@ void TfrmUpdateB::ImportProgress(std::size_t lineIndex) {
 
 void TfrmUpdateB::Run() {
     running_ = true;
+    importedSummary_.clear();
+    notices_.clear();
     std::string error;
     try {
         // Inside the guarded part: a rule that cannot be built still ends the run with
@@ -203,8 +205,11 @@ void TfrmUpdateB::Run() {
             RunImport(result);
         }
         // A Cancel at any point keeps the lists as they were, in memory and on disk.
-        if (!result.cancelled && !CancelFlag)
+        if (!result.cancelled && !CancelFlag) {
+            std::string summary = ImportedText(result);
             session_.ReplaceDomainLists(std::move(result));
+            importedSummary_ = std::move(summary);
+        }
     } catch (const std::exception& e) {
         error = e.what();
     }
@@ -220,6 +225,10 @@ void TfrmUpdateB::RunDownload(TImportResult& result) {
     hooks.status = [this](const std::string& text) {
         Label1->setText(ToQ(text));
         repaint();
+    };
+    hooks.notice = [this, status = hooks.status](const std::string& text) {
+        notices_ += (notices_.empty() ? "" : "\n") + text;
+        status(text);
     };
     hooks.quiet = [this](bool on) { QuietFlag = on; };
     hooks.resourcesChanged = [this] { emit ResourcesChanged(); };

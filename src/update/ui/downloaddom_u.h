@@ -53,6 +53,12 @@ public:
     void IdHTTP1WorkEnd();
 
     bool Running() const { return running_; }
+    // What the last run brought in ("Imported N domains, ..."); empty when it replaced
+    // nothing (an error or Cancel).
+    const std::string& ImportedSummary() const { return importedSummary_; }
+    // The lines of the last run about texts it went on without, one a line; the status
+    // shows each only until the next step.
+    const std::string& Notices() const { return notices_; }
     // Ends the run for the window (RunEnded) and closes the dialog; every run ends with
     // it, and Execute() runs it itself should a showing end without a run.
     void FinalBlock();
@@ -79,6 +85,8 @@ private:
 
     TSession& session_;
     std::string importPath_;  // empty: an update from the web
+    std::string importedSummary_;
+    std::string notices_;
     bool running_ = false;
     bool closing_ = false;
     bool finalBlockDone_ = false;

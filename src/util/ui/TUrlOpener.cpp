@@ -3,25 +3,30 @@
 #include <QDesktopServices>
 #include <QUrl>
 
+#include "util/ui/TPrompts.h"
+
 namespace norvale {
 
 namespace {
-std::function<void(const QString&)>& Opener() {
-    static std::function<void(const QString&)> opener;
+std::function<bool(const QString&)>& Opener() {
+    static std::function<bool(const QString&)> opener;
     return opener;
+}
+
+QString CannotOpenText(const QString& address) {
+    return QStringLiteral("The web page \"%1\" cannot be opened: no web browser could be started.")
+        .arg(address);
 }
 }  // namespace
 
-void TUrlOpener::Open(const QString& address) {
-    if (Opener()) {
-        Opener()(address);
-        return;
-    }
-    // The result is not checked: a failing browser start gives no message of ours.
-    QDesktopServices::openUrl(QUrl(address));
+void TUrlOpener::Open(const QString& address, QWidget* parent) {
+    const bool opened = Opener() ? Opener()(address) : QDesktopServices::openUrl(QUrl(address));
+    // Without a word the user would click again and again, and never learn the address.
+    if (!opened)
+        TPrompts::Error(parent, CannotOpenText(address));
 }
 
-void TUrlOpener::SetOpener(std::function<void(const QString&)> opener) {
+void TUrlOpener::SetOpener(std::function<bool(const QString&)> opener) {
     Opener() = std::move(opener);
 }
 

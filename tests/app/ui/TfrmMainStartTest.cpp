@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QWindow>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -63,6 +64,29 @@ TEST(TfrmMainStartTest, FirstStartCreatesTheFoldersAndOpensEmpty) {
     for (int tab = 0; tab < 3; ++tab)
         EXPECT_TRUE(window.Session().Lists().ForTab(tab).Active()) << tab;
     EXPECT_TRUE(prompts->shown.isEmpty()) << prompts->shown.join("\n").toStdString();
+    window.close();
+}
+
+// The caption a title bar shows: the platform appends the application's display name
+// to every window title once the application has set one ("Norvale v1.0 - Norvale").
+// One that was never set follows the application name, which shows whether it was.
+TEST(TfrmMainStartTest, TheTitleBarShowsTheCaptionAlone) {
+    const QString ownName = QCoreApplication::applicationName();
+    TfrmMain::NameApplication();
+    EXPECT_EQ(QCoreApplication::applicationName(), "Norvale");
+    QCoreApplication::setApplicationName(QStringLiteral("probe"));
+    const QString displayName = QGuiApplication::applicationDisplayName();
+    QCoreApplication::setApplicationName(ownName);
+    EXPECT_EQ(displayName.toStdString(), "probe")
+        << "a display name of its own is appended to every caption";
+
+    TIsolatedHome home;
+    TScriptedPromptsScope prompts;
+    TfrmMain window;
+    window.show();
+    Settle();
+    EXPECT_EQ(window.windowTitle(), "Norvale v1.0");
+    EXPECT_EQ(window.windowHandle()->title(), "Norvale v1.0");
     window.close();
 }
 

@@ -186,23 +186,37 @@ TEST_F(RulesWindow, LengthBoxTakesDigitsAndFallsBackToOne) {
     EXPECT_EQ(box->text(), "42");
 }
 
-TEST_F(RulesWindow, CheckAllFollowsItsBoxAndMarksSurviveARestart) {
+TEST_F(RulesWindow, CheckAllShowsWhetherEveryMarkIsSetAcrossRestarts) {
+    using TMarks = std::array<bool, 10>;
+    const TMarks all{true, true, true, true, true, true, true, true, true, true};
     Open();
     // First run: no stored marks, so everything is checked and so is Check All.
     EXPECT_TRUE(Editor().chkAll->isChecked());
-    EXPECT_EQ(Editor().ExtensionChecks(),
-              (std::array<bool, 10>{true, true, true, true, true, true, true, true, true, true}));
+    EXPECT_EQ(Editor().ExtensionChecks(), all);
     Editor().chkAll->click();
-    EXPECT_EQ(Editor().ExtensionChecks(), (std::array<bool, 10>{}));
+    EXPECT_EQ(Editor().ExtensionChecks(), TMarks{});
     Editor().chkAll->click();
+    EXPECT_EQ(Editor().ExtensionChecks(), all);
+    // A mark by hand: Check All follows, and leaves the other marks alone.
     Editor().lbDomains->item(1)->setCheckState(Qt::Unchecked);
-    EXPECT_TRUE(Editor().chkAll->isChecked()) << "a mark set by hand leaves Check All alone";
+    EXPECT_FALSE(Editor().chkAll->isChecked());
+    EXPECT_EQ(Editor().ExtensionChecks(),
+              (TMarks{true, false, true, true, true, true, true, true, true, true}));
     window->close();
 
     Open();
     EXPECT_EQ(Editor().ExtensionChecks(),
-              (std::array<bool, 10>{true, false, true, true, true, true, true, true, true, true}));
+              (TMarks{true, false, true, true, true, true, true, true, true, true}));
     EXPECT_FALSE(Editor().chkAll->isChecked());
+    // The last mark set by hand completes the set.
+    Editor().lbDomains->item(1)->setCheckState(Qt::Checked);
+    EXPECT_TRUE(Editor().chkAll->isChecked());
+    window->close();
+
+    // All ten stored: Check All shows checked after the restart.
+    Open();
+    EXPECT_EQ(Editor().ExtensionChecks(), all);
+    EXPECT_TRUE(Editor().chkAll->isChecked());
 }
 
 TEST_F(RulesWindow, DeleteSelectsTheRowBeforeOrTheOneThatFollowed) {

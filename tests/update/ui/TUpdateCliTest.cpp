@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <random>
 
 #include "domains/TDataFolder.h"
 #include "domains/TDomainListFile.h"
@@ -81,6 +82,58 @@ TEST_F(UpdateCli, ImportTakesAZipOrTheTextAndRefusesAnArchiveWithoutTheList) {
     EXPECT_EQ(SavedCount("dlist.dat"), 4u);
 
     EXPECT_EQ(Cli({"import"}).exitCode, 2);
+}
+
+TEST_F(UpdateCli, ImportRefusesWhatIsNoListAndCountsSkippedLines) {
+    test::TTempDir files;
+    TZipBuilder().Add(kListMemberName, kList).WriteTo(files.File("list.zip"));
+    ASSERT_EQ(Cli({"import", files.File("list.zip")}).exitCode, 0);
+    const std::string fullBefore = home.Dir().Read("data/Norvale/dlist.dat");
+    const std::string matchBefore = home.Dir().Read("data/Norvale/mlist.dat");
+
+    std::mt19937 random(3);
+    std::string noise(1 << 16, '\0');
+    for (char& byte : noise) byte = static_cast<char>(random());
+    const struct {
+        const char* file;
+        std::string text;
+        std::string out;  // empty: refused
+        std::string why;  // for a refusal, after "... list: "; empty for any
+    } cases[] = {
+        {"random.zip", noise, "", ""},
+        {"empty.txt", "", "", "it is empty."},
+        {"garbage.txt", "not a domain line\nnor\tthis,1\n", "",
+         "2 of 2 lines are not domain lines."},
+        {"nocomma.txt", "a.com\r\nb.com\r\nc.com,1\r\n", "", "2 of 3 lines are not domain lines."},
+        {"half.txt",
+         "shopmore.org,1\r\n" + std::string(kList) + "junk\r\n\r\n,1\r\nx\x02.com,1\r\n",
+         "Imported 4 domains, 3 match your rules, 3 lines skipped\n", ""},
+        {"one.txt", "shop.org,1\r\n", "Imported 1 domains, 1 match your rules\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        files.Write(c.file, c.text);
+        const TRun run = Cli({"import", files.File(c.file)});
+        if (!c.out.empty()) {
+            EXPECT_EQ(run.exitCode, 0) << run.err;
+            EXPECT_EQ(run.out, c.out);
+            EXPECT_NE(home.Dir().Read("data/Norvale/dlist.dat"), fullBefore);
+            // Back to the first list for the next case.
+            ASSERT_EQ(Cli({"import", files.File("list.zip")}).exitCode, 0);
+            continue;
+        }
+        EXPECT_EQ(run.exitCode, 3);
+        EXPECT_EQ(run.out, "");
+        const std::string start =
+            "The file \"" + files.File(c.file) + "\" does not look like a deleting-domains list: ";
+        EXPECT_EQ(run.err.substr(0, start.size()), start) << run.err;
+        // Random bytes: whatever count they give.
+        if (!c.why.empty()) {
+            EXPECT_EQ(run.err.substr(std::min(run.err.size(), start.size())), c.why + "\n");
+        }
+        EXPECT_EQ(home.Dir().Read("data/Norvale/dlist.dat"), fullBefore);
+        EXPECT_EQ(home.Dir().Read("data/Norvale/mlist.dat"), matchBefore);
+    }
 }
 
 TEST_F(UpdateCli, UpdateDownloadsImportsAndStoresTheResources) {
@@ -163,31 +216,91 @@ protected:
     std::string fullBefore, matchBefore;
 };
 
-TEST_F(UpdateCliHostile, AServerThatStopsSendingEndsTheUpdateAtAnyStep) {
+TEST_F(UpdateCliHostile, AListServerThatStopsSendingEndsTheUpdate) {
+    const struct TCase {
+        const char* name;
+        THttpServer::TRoute route;
+    } cases[] = {
+        {"after the headers", THttpServer::TRoute(200, ListZip(), {}, 0)},
+        {"in the body", THttpServer::TRoute(200, ListZip(), {}, 60)},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.Route("/list.zip", c.route);
+        ExpectFailure(Cli({"update"}), "The server at \"" + FromQ(server.Url("/list.zip")) +
+                                           "\" stopped answering.");
+    }
+}
+
+// The list address and the resources text only serve the list download: whatever
+// happens to them, the list is downloaded and imported, and one line says what failed.
+TEST_F(UpdateCliHostile, TheListIsImportedWhenTheSmallTextsFail) {
     using TTail = THttpServer::TTail;
+    const std::string addressUrl = FromQ(server.Url("/norvale/url.txt"));
+    const std::string resourcesUrl = FromQ(server.Url("/files/resource.dat"));
+    const std::string byDefault = " The list is downloaded from its provider's default address.";
+    const std::string menusKept = " The resources menus stay as they were.";
     const QByteArray address = (server.Url("/list.zip") + "\n").toLatin1();
     const struct TCase {
         const char* name;
         const char* path;
         THttpServer::TRoute route;
+        std::string notice;
+        const char* listPath;  // where the list then comes from
     } cases[] = {
+        {"list address, 404", "/norvale/url.txt", THttpServer::TRoute{404, "gone", {}, -1, true},
+         "Cannot download \"" + addressUrl + "\": 404 Not Found." + byDefault,
+         "/Downloads/PoolDeletingDomainsList.zip"},
         {"list address, no answer", "/norvale/url.txt",
-         THttpServer::TRoute(200, address, {}, -1, true, TTail::Silent)},
-        {"list address, after the headers", "/norvale/url.txt",
-         THttpServer::TRoute(200, address, {}, 0)},
-        {"list address, in the text", "/norvale/url.txt",
-         THttpServer::TRoute(200, address, {}, 10)},
-        {"list, after the headers", "/list.zip", THttpServer::TRoute(200, ListZip(), {}, 0)},
-        {"list, in the body", "/list.zip", THttpServer::TRoute(200, ListZip(), {}, 60)},
+         THttpServer::TRoute(200, address, {}, -1, true, TTail::Silent),
+         "The server at \"" + addressUrl + "\" stopped answering." + byDefault,
+         "/Downloads/PoolDeletingDomainsList.zip"},
+        {"list address, stalls in the text", "/norvale/url.txt",
+         THttpServer::TRoute(200, address, {}, 10),
+         "The server at \"" + addressUrl + "\" stopped answering." + byDefault,
+         "/Downloads/PoolDeletingDomainsList.zip"},
+        {"list address, too long", "/norvale/url.txt",
+         THttpServer::TRoute(200, QByteArray(5000, 'a')),
+         "The list address text at \"" + addressUrl + "\" is larger than 4 KiB." + byDefault,
+         "/Downloads/PoolDeletingDomainsList.zip"},
+        {"resources, 404", "/files/resource.dat", THttpServer::TRoute{404, "gone", {}, -1, true},
+         "Cannot download \"" + resourcesUrl + "\": 404 Not Found." + menusKept, "/list.zip"},
+        {"resources, stalls", "/files/resource.dat",
+         THttpServer::TRoute(200, QByteArray("#Tools\r\nA|http://a.example/\r\n"), {}, 5),
+         "The server at \"" + resourcesUrl + "\" stopped answering." + menusKept, "/list.zip"},
     };
+    const QByteArray newList = QByteArray::fromStdString(
+        TZipBuilder().Add(kListMemberName, std::string(kList) + "shopmore.org,1\r\n").Bytes());
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
         server.Route(c.path, c.route);
-        ExpectFailure(Cli({"update"}),
-                      "The server at \"" + FromQ(server.Url(c.path)) + "\" stopped answering.");
+        server.Route(c.listPath, newList);
+        server.requests.clear();
+        const TRun run = Cli({"update"});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out, "Imported 4 domains, 3 match your rules\n");
+        EXPECT_NE(run.err.find("\n" + c.notice + "\n"), std::string::npos) << run.err;
+        EXPECT_EQ(server.requests.last(), c.listPath);
+        EXPECT_EQ(SavedCount("dlist.dat"), 4u);
+        ExpectOnlyTheUsersFiles();
+        // The first lists and routes again.
         server.Route("/norvale/url.txt", address);
+        server.Route("/files/resource.dat", QByteArray());
         server.Route("/list.zip", ListZip());
+        ASSERT_EQ(Cli({"update"}).exitCode, 0);
     }
+
+    // No connection to the two hosts of the texts: the list comes from its provider.
+    THttpServer gone;
+    Set("Site", FromQ(gone.Url()));
+    Set("ListAddressHost", FromQ(gone.Url()));
+    gone.Close();
+    server.Route("/Downloads/PoolDeletingDomainsList.zip", newList);
+    const TRun run = Cli({"update"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "Imported 4 domains, 3 match your rules\n");
+    EXPECT_NE(run.err.find(byDefault + "\n"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(menusKept + "\n"), std::string::npos) << run.err;
 }
 
 TEST_F(UpdateCliHostile, TheWholeUpdateEndsAtItsTime) {

@@ -71,7 +71,10 @@ protected:
         server.Route(
             "/Downloads/PoolDeletingDomainsList.zip",
             QByteArray::fromStdString(TZipBuilder().Add(kListMemberName, kNewList).Bytes()));
-        TUrlOpener::SetOpener([this](const QString& url) { opened << url; });
+        TUrlOpener::SetOpener([this](const QString& url) {
+            opened << url;
+            return true;
+        });
     }
     void TearDown() override { TUrlOpener::SetOpener({}); }
 
@@ -231,9 +234,6 @@ TEST_F(UpdateRun, FailuresLeaveListsAndFilesAsTheyWere) {
         {"local list address",
          [](THttpServer& s) { s.Route("/norvale/url.txt", QByteArray("file:///etc/passwd")); },
          "The list address \"file:///etc/passwd\""},
-        {"list address too long",
-         [](THttpServer& s) { s.Route("/norvale/url.txt", QByteArray(5000, 'a')); },
-         "The list address text at"},
         {"damaged archive, which goes too",
          [](THttpServer& s) {
              std::string zip = TZipBuilder().Add(kListMemberName, kNewList).Bytes();
@@ -265,6 +265,75 @@ TEST_F(UpdateRun, FailuresLeaveListsAndFilesAsTheyWere) {
         ExpectNoFileOfOurs();
         SetUp();  // the routes and files afresh
     }
+}
+
+// The dialog's status lines of a run, in order.
+class TStatusLines : public QObject {
+public:
+    explicit TStatusLines(QLabel* label) : label_(label) { label_->installEventFilter(this); }
+    ~TStatusLines() override { label_->removeEventFilter(this); }
+    QStringList lines;
+
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint && (lines.isEmpty() || lines.last() != label_->text()))
+            lines << label_->text();
+        return false;
+    }
+
+private:
+    QLabel* label_;
+};
+
+TEST_F(UpdateRun, FailingSmallTextsAreNamedInTheStatusAndTheListIsImportedAllTheSame) {
+    server.Route("/norvale/url.txt", THttpServer::TRoute{404, "gone", {}, -1, true});
+    server.Route("/files/resource.dat", THttpServer::TRoute{500, "broken", {}, -1, true});
+    TStatusLines status(Window().Update().UpdateDialog().Label1);
+    Update();
+    EXPECT_TRUE(prompts->shown.isEmpty()) << prompts->shown.join("\n").toStdString();
+    EXPECT_TRUE(status.lines.contains(
+        "Cannot download \"" + server.Url("/norvale/url.txt") +
+        "\": 404 Not Found. The list is downloaded from its provider's default address."))
+        << status.lines.join("\n").toStdString();
+    EXPECT_TRUE(status.lines.contains("Cannot download \"" + server.Url("/files/resource.dat") +
+                                      "\": 500 Internal Server Error. The resources menus stay "
+                                      "as they were."))
+        << status.lines.join("\n").toStdString();
+    ExpectNewLists();
+    ExpectControlsBack();
+    EXPECT_EQ(Part<QLabel>(Window(), "RzStatusPane2")->text(),
+              "Imported 3 domains, 2 match your rules");
+    EXPECT_EQ(Part<QLabel>(Window(), "RzStatusPane2")->toolTip().count("Cannot download"), 2)
+        << Part<QLabel>(Window(), "RzStatusPane2")->toolTip().toStdString();
+
+    // A run that needs nothing of the kind leaves no such note behind.
+    SetUp();
+    Update();
+    EXPECT_EQ(Part<QLabel>(Window(), "RzStatusPane2")->toolTip(), "");
+}
+
+TEST_F(UpdateRun, TheStatusPaneSaysWhatAnImportBroughtAndARefusalChangesNothing) {
+    test::TTempDir files;
+    files.Write("list.txt", std::string(kNewList) + "junk\r\n");
+    Window().Update().ImportListFile(files.File("list.txt"));
+    ExpectNewLists();
+    EXPECT_EQ(Part<QLabel>(Window(), "RzStatusPane2")->text(),
+              "Imported 3 domains, 2 match your rules, 1 line skipped");
+    EXPECT_TRUE(prompts->shown.isEmpty()) << prompts->shown.join("\n").toStdString();
+
+    files.Write("other.zip", "not a domain line\r\nnor this\r\n");
+    const std::string full = home.Dir().Read("data/Norvale/dlist.dat");
+    const std::string match = home.Dir().Read("data/Norvale/mlist.dat");
+    Window().Update().ImportListFile(files.File("other.zip"));
+    EXPECT_EQ(prompts->shown,
+              QStringList{"error: The file \"" + QString::fromStdString(files.File("other.zip")) +
+                          "\" does not look like a deleting-domains list: 2 of 2 lines are not "
+                          "domain lines."});
+    EXPECT_EQ(Names(Window().Session().kbmMemTable1()),
+              (std::vector<std::string>{"myshop", "example", "shopnow"}));
+    EXPECT_EQ(home.Dir().Read("data/Norvale/dlist.dat"), full);
+    EXPECT_EQ(home.Dir().Read("data/Norvale/mlist.dat"), match);
+    EXPECT_EQ(Part<QLabel>(Window(), "RzStatusPane2")->text(), "");
+    ExpectControlsBack();
 }
 
 TEST_F(UpdateRun, NoServerReportsTheConnectionAndChangesNothing) {
@@ -351,7 +420,10 @@ TEST(ResourceMenusOnWindow, FirstStartBuildsThreeGroupsInBothMenusAndLinksOpen) 
     TIsolatedHome home;
     TScriptedPromptsScope prompts;
     QStringList opened;
-    TUrlOpener::SetOpener([&](const QString& url) { opened << url; });
+    TUrlOpener::SetOpener([&](const QString& url) {
+        opened << url;
+        return true;
+    });
     {
         TfrmMain window(TMainOptions{home.DataFolder(), home.SettingsFile()});
         const TWebAddresses web = TWebAddresses::Load(window.Session().Store());

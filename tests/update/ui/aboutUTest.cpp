@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -38,6 +39,7 @@ protected:
     TIsolatedHome home;
     TScriptedPromptsScope prompts;
     QStringList opened;
+    bool desktopOpens = true;  // what the desktop answers the opener
     std::unique_ptr<TfrmMain> main;
 
     void SetUp() override {
@@ -47,7 +49,10 @@ protected:
             ASSERT_TRUE(registry.OpenKey(TWebAddresses::kKey, true));
             registry.WriteString("Site", "http://maker.test.example");
         }
-        TUrlOpener::SetOpener([this](const QString& address) { opened << address; });
+        TUrlOpener::SetOpener([this](const QString& address) {
+            opened << address;
+            return desktopOpens;
+        });
         main = std::make_unique<TfrmMain>(TMainOptions{home.DataFolder(), home.SettingsFile()});
     }
     void TearDown() override {
@@ -90,6 +95,48 @@ TEST_F(TWebCommandsTest, EachMenuCommandAndItsToolbarTwinOpenTheSameAddress) {
     EXPECT_TRUE(prompts->shown.isEmpty());
 }
 
+TEST_F(TWebCommandsTest, APageTheDesktopCannotOpenGivesAnErrorNamingIt) {
+    desktopOpens = false;
+    const struct {
+        const char* name;
+        std::function<void()> click;
+        QString address;  // empty: the link's own
+    } cases[] = {
+        {"toolbar", [&] { Part<QToolButton>(*main, "btnWeb")->click(); },
+         "http://maker.test.example"},
+        {"resources menu",
+         [&] {
+             Part<QMenu>(*main, "Resources1")->actions().at(0)->menu()->actions().at(0)->trigger();
+         },
+         ""},
+        {"about box link",
+         [&] {
+             TfrmAbout box("http://maker.test.example");
+             box.show();
+             QTest::mouseClick(box.Label4, Qt::LeftButton);
+         },
+         "http://maker.test.example"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        opened.clear();
+        prompts->shown.clear();
+        c.click();
+        ASSERT_EQ(opened.size(), 1);
+        if (!c.address.isEmpty()) {
+            EXPECT_EQ(opened[0], c.address);
+        }
+        EXPECT_EQ(prompts->shown, QStringList{"error: The web page \"" + opened[0] +
+                                              "\" cannot be opened: no web browser could be "
+                                              "started."});
+    }
+    // A page that opens says nothing.
+    desktopOpens = true;
+    prompts->shown.clear();
+    Part<QToolButton>(*main, "btnWeb")->click();
+    EXPECT_TRUE(prompts->shown.isEmpty());
+}
+
 TEST_F(TWebCommandsTest, UpdateCheckWithoutAVersionOpensThePageAllTheSame) {
     const struct {
         std::function<std::string()> source;
@@ -127,7 +174,10 @@ TEST_F(TWebCommandsTest, EveryAboutCreatesANewBoxThatGoesWhenItCloses) {
 
 TEST(TAboutBoxTest, ShowsNameAndLinkAndTheLinkOpensTheHomePage) {
     QStringList opened;
-    TUrlOpener::SetOpener([&opened](const QString& address) { opened << address; });
+    TUrlOpener::SetOpener([&opened](const QString& address) {
+        opened << address;
+        return true;
+    });
     TfrmAbout box("http://maker.test.example");
     EXPECT_EQ(box.windowTitle(), "About");
     EXPECT_EQ(box.size(), QSize(379, 245));
