@@ -46,8 +46,8 @@ using TReadPiece = std::function<std::size_t(char* buffer, std::size_t capacity)
 
 // Reads on a helper thread while this thread hands the pieces already read to sink:
 // inflating and importing then take the time of the slower of the two, not of both.
-// read runs only on the helper thread, sink only on this one. A few pieces of a MiB
-// each are all the memory a text of any size needs.
+// read and sink.Prepare run only on the helper thread, sink.Take only on this one. A few
+// pieces of a MiB each are all the memory a text of any size needs.
 bool ReadAhead(const TReadPiece& read, ITextSink& sink) {
     constexpr std::size_t kPieces = 4;
     constexpr std::size_t kPieceBytes = std::size_t(1) << 20;
@@ -81,6 +81,8 @@ bool ReadAhead(const TReadPiece& read, ITextSink& sink) {
             } catch (...) {
                 error = std::current_exception();
             }
+            if (!error && got > 0)
+                sink.Prepare(std::string_view(piece(n), got));
             lock.lock();
             if (error || got == 0) {
                 shared.error = error;

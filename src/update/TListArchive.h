@@ -30,6 +30,10 @@ public:
     virtual void Name(const std::string& what) { (void)what; }
     // The size the source announces before the first piece; a hint, never a promise.
     virtual void Expect(std::uint64_t bytes) { (void)bytes; }
+    // Work on a piece that may run on the reading thread, as soon as the piece is read,
+    // piece after piece in order, while this sink's Take is still busy with earlier
+    // ones; Take then gets the same piece. Must not throw.
+    virtual void Prepare(std::string_view piece) { (void)piece; }
     // Returns false to stop the reading (the rest of the text is then never read).
     virtual bool Take(std::string_view piece) = 0;
 };

@@ -199,41 +199,42 @@ void TListImporter::Expect(std::uint64_t bytes) {
     result_.match.Reserve(lines);
 }
 
-bool TListImporter::EndLine(std::string_view line) {
-    if (cancel_ && *cancel_) {
-        result_.cancelled = true;
-        ended_ = true;
+bool TListImporter::PrepareLine(TPreparedPiece& prepared, std::string_view line) {
+    TPreparedLine& out = prepared.lines.emplace_back();
+    if (line.empty())
+        return true;
+    const std::size_t comma = line.find(',');
+    if (!IsDomainLine(line, comma)) {
+        out.kind = TPreparedLine::TKind::Skipped;
+        return true;
+    }
+    const TLineValues v = ValuesOfLine(line, comma);
+    out.kind = TPreparedLine::TKind::Domain;
+    out.name = v.name;
+    out.dom = v.dom;
+    out.date = v.date;
+    out.size = v.size;
+    try {
+        out.matched = matcher_ && matcher_(v.name, v.dom);
+    } catch (...) {
+        prepared.error = std::current_exception();
+        prepared.errorLine = prepared.lines.size() - 1;
+        matcherFailed_ = true;
         return false;
     }
-    if (result_.lines == kMaxListLines)
-        throw EListTooLong(name_ + " has more than 30 000 000 lines; the list was not imported.");
-    if (!line.empty()) {
-        const std::size_t comma = line.find(',');
-        if (IsDomainLine(line, comma)) {
-            const TLineValues v = ValuesOfLine(line, comma);
-            result_.full.AppendRecord(v.name, v.dom, v.date, v.size);
-            if (matcher_ && matcher_(v.name, v.dom))
-                result_.match.AppendRecord(v.name, v.dom, v.date, v.size);
-        } else {
-            ++result_.skipped;
-        }
-    }
-    const std::size_t index = result_.lines++;
-    if ((index + 1) % kProgressStep == 0 && progress_)
-        progress_(index);
     return true;
 }
 
-bool TListImporter::Take(std::string_view piece) {
-    if (ended_)
-        return !result_.cancelled;  // after a NUL the rest is read (for its CRC) but unused
-    if (piece.empty())
-        return true;
-    empty_ = false;
+void TListImporter::PrepareInto(TPreparedPiece& prepared, std::string_view piece) {
+    prepared.started = !piece.empty();
+    if (nulSeen_ || matcherFailed_ || piece.empty()) {
+        prepared.partialBytes = partial_.capacity();
+        return;
+    }
     if (const void* nul = std::memchr(piece.data(), '\0', piece.size())) {
         piece =
             piece.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - piece.data()));
-        ended_ = true;
+        nulSeen_ = true;
     }
     if (skipLf_ && !piece.empty()) {
         skipLf_ = false;
@@ -260,15 +261,91 @@ bool TListImporter::Take(std::string_view piece) {
                 skipLf_ = true;
         }
         if (!partial_.empty()) {
+            // Only the first line of a piece can continue one: it gets a copy that lives
+            // as long as the batch.
             partial_.append(line);
-            line = partial_;
+            prepared.carried = std::make_unique<std::string>(std::move(partial_));
+            partial_.clear();
+            line = *prepared.carried;
         }
-        if (!EndLine(line))
+        if (!PrepareLine(prepared, line))
+            break;
+    }
+    prepared.partialBytes = partial_.capacity();
+}
+
+void TListImporter::Prepare(std::string_view piece) {
+    auto prepared = std::make_unique<TPreparedPiece>();
+    prepared->lines.reserve(piece.size() / 24 + 1);
+    try {
+        PrepareInto(*prepared, piece);
+    } catch (...) {
+        // Memory ran out: raised where the piece is taken, as it would be there.
+        prepared->error = std::current_exception();
+        prepared->errorLine = prepared->lines.size();
+        matcherFailed_ = true;
+    }
+    const std::lock_guard lock(preparedMutex_);
+    prepared_.push_back(std::move(prepared));
+}
+
+bool TListImporter::ReachLine() {
+    if (cancel_ && *cancel_) {
+        result_.cancelled = true;
+        ended_ = true;
+        return false;
+    }
+    if (result_.lines == kMaxListLines)
+        throw EListTooLong(name_ + " has more than 30 000 000 lines; the list was not imported.");
+    return true;
+}
+
+bool TListImporter::TakeLine(const TPreparedLine& line) {
+    if (!ReachLine())
+        return false;
+    if (line.kind == TPreparedLine::TKind::Domain) {
+        result_.full.AppendRecord(line.name, line.dom, line.date, line.size);
+        if (line.matched)
+            result_.match.AppendRecord(line.name, line.dom, line.date, line.size);
+    } else if (line.kind == TPreparedLine::TKind::Skipped) {
+        ++result_.skipped;
+    }
+    const std::size_t index = result_.lines++;
+    if ((index + 1) % kProgressStep == 0 && progress_)
+        progress_(index);
+    return true;
+}
+
+bool TListImporter::Take(std::string_view piece) {
+    if (ended_)
+        return !result_.cancelled;
+    std::unique_ptr<TPreparedPiece> prepared;
+    {
+        const std::lock_guard lock(preparedMutex_);
+        if (!prepared_.empty()) {
+            prepared = std::move(prepared_.front());
+            prepared_.pop_front();
+        }
+    }
+    if (!prepared) {
+        prepared = std::make_unique<TPreparedPiece>();
+        PrepareInto(*prepared, piece);
+    }
+    if (prepared->started)
+        empty_ = false;
+    const std::size_t count = prepared->error ? prepared->errorLine : prepared->lines.size();
+    for (std::size_t i = 0; i < count; ++i)
+        if (!TakeLine(prepared->lines[i]))
             return false;
-        partial_.clear();
+    if (prepared->error) {
+        // The failing line is reached as one thread would reach it: after the cancel
+        // and the line cap were looked at.
+        if (prepared->errorLine < prepared->lines.size() && !ReachLine())
+            return false;
+        std::rethrow_exception(prepared->error);
     }
     // Once a piece, not once a line: a piece adds at most a few MiB.
-    if (result_.full.RecordBytes() + result_.match.RecordBytes() + partial_.capacity() >
+    if (result_.full.RecordBytes() + result_.match.RecordBytes() + prepared->partialBytes >
         memoryLimit_)
         throw EListTooLong(name_ + " holds more domains than fit in " +
                            std::to_string(memoryLimit_ >> 20) +
@@ -277,9 +354,15 @@ bool TListImporter::Take(std::string_view piece) {
 }
 
 TImportResult TListImporter::Finish() {
-    // A last line without a line end.
-    if (!result_.cancelled && !partial_.empty())
-        EndLine(partial_);
+    // A last line without a line end. The reading is over: the preparing side's state is
+    // this thread's now.
+    if (!result_.cancelled && !ended_ && !matcherFailed_ && !partial_.empty()) {
+        TPreparedPiece last;
+        if (PrepareLine(last, partial_))
+            TakeLine(last.lines.back());
+        else if (ReachLine())
+            std::rethrow_exception(last.error);
+    }
     // A Cancel pressed after the last line still keeps the lists as they are.
     if (cancel_ && *cancel_)
         result_.cancelled = true;

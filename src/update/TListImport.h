@@ -1,9 +1,15 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <exception>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "domains/TDomainRecord.h"
 #include "domains/TDomainTable.h"
@@ -80,6 +86,12 @@ std::string LoadingText(std::size_t lineIndex);
 // errors travel on to whoever handed the piece over, and so does EListTooLong at the
 // line past kMaxListLines or a piece past the memory limit (kMaxImportBytes unless set).
 // Finish refuses a text that is no list (ENotADomainList).
+//
+// The work is in two stages: Prepare cuts a piece into lines, their values and the
+// matcher's answers, and may run on the reading thread, piece after piece, while the
+// caller's thread is still taking the earlier pieces; Take appends what was prepared for
+// its piece (or prepares it first when nothing was). Either way gives the same lists,
+// counts, reports and errors, at the same line.
 class TListImporter : public ITextSink {
 public:
     explicit TListImporter(TImportMatcher matcher, TImportProgress progress = {},
@@ -87,6 +99,7 @@ public:
     void Name(const std::string& what) override { name_ = what; }
     void Expect(std::uint64_t bytes) override;
     void SetMemoryLimit(std::size_t bytes) { memoryLimit_ = bytes; }
+    void Prepare(std::string_view piece) override;
     bool Take(std::string_view piece) override;
     // The lists built, once the last piece is in; the importer is spent afterwards. A
     // text without a domain line, or with more skipped lines than domain lines, raises
@@ -94,7 +107,30 @@ public:
     TImportResult Finish();
 
 private:
-    bool EndLine(std::string_view line);
+    // One line as Prepare leaves it: its values are views into the piece, or into the
+    // batch's own copy of a line that began in an earlier piece.
+    struct TPreparedLine {
+        enum class TKind : std::uint8_t { Empty, Skipped, Domain };
+        TKind kind = TKind::Empty;
+        bool matched = false;
+        std::int32_t size = 0;
+        std::string_view name, dom, date;
+    };
+    struct TPreparedPiece {
+        std::vector<TPreparedLine> lines;
+        std::unique_ptr<std::string> carried;  // a line begun earlier, whole (stable address)
+        std::exception_ptr error;              // the matcher's, at lines[errorLine]
+        std::size_t errorLine = 0;
+        std::size_t partialBytes = 0;  // what the start of a cut line holds after the piece
+        bool started = false;          // the piece had a byte
+    };
+
+    void PrepareInto(TPreparedPiece& prepared, std::string_view piece);
+    // false: the line failed in the matcher, whose error is kept in prepared.
+    bool PrepareLine(TPreparedPiece& prepared, std::string_view line);
+    // The cancel and the line cap, looked at before every line: false when cancelled.
+    bool ReachLine();
+    bool TakeLine(const TPreparedLine& line);
 
     TImportMatcher matcher_;
     TImportProgress progress_;
@@ -102,10 +138,18 @@ private:
     TImportResult result_;
     std::string name_ = "The list";
     std::size_t memoryLimit_ = kMaxImportBytes;
-    std::string partial_;  // the start of a line that the end of a piece cut
-    bool skipLf_ = false;  // a piece ended in CR: an LF that starts the next ends nothing
-    bool ended_ = false;   // a NUL ended the text, or the import was cancelled
-    bool empty_ = true;    // no byte has come at all
+    bool ended_ = false;  // the import was cancelled, or the text ended before its NUL
+    bool empty_ = true;   // no byte has come at all
+
+    // The preparing side (the reading thread while pieces are prepared there).
+    std::string partial_;         // the start of a line that the end of a piece cut
+    bool skipLf_ = false;         // a piece ended in CR: an LF that starts the next ends nothing
+    bool nulSeen_ = false;        // a NUL ended the text: the rest is read but unused
+    bool matcherFailed_ = false;  // nothing more is prepared after a matcher error
+
+    // Prepared pieces in order, from Prepare to Take.
+    std::mutex preparedMutex_;
+    std::deque<std::unique_ptr<TPreparedPiece>> prepared_;
 };
 
 // The whole text at once, through TListImporter.

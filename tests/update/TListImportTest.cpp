@@ -124,15 +124,69 @@ TEST(ListImport, PiecesCutAnywhereGiveTheSameLists) {
     const TImportResult whole = ImportListText(text, nullptr);
     ASSERT_EQ(Records(whole.full).size(), 5u);
     ASSERT_EQ(whole.skipped, 3u);
-    for (std::size_t pieceSize = 1; pieceSize <= text.size(); ++pieceSize) {
-        TListImporter importer(nullptr);
-        for (std::size_t at = 0; at < text.size(); at += pieceSize)
-            ASSERT_TRUE(importer.Take(std::string_view(text).substr(at, pieceSize)));
-        const TImportResult pieces = importer.Finish();
-        EXPECT_EQ(Records(pieces.full), Records(whole.full)) << "pieces of " << pieceSize;
-        EXPECT_EQ(pieces.lines, whole.lines) << "pieces of " << pieceSize;
-        EXPECT_EQ(pieces.skipped, whole.skipped) << "pieces of " << pieceSize;
+    // Each piece taken as it comes, or every piece prepared before the first is taken
+    // (as the reading thread may run ahead).
+    for (const bool prepareAhead : {false, true}) {
+        for (std::size_t pieceSize = 1; pieceSize <= text.size(); ++pieceSize) {
+            SCOPED_TRACE((prepareAhead ? "prepared, pieces of " : "pieces of ") +
+                         std::to_string(pieceSize));
+            TListImporter importer(nullptr);
+            if (prepareAhead)
+                for (std::size_t at = 0; at < text.size(); at += pieceSize)
+                    importer.Prepare(std::string_view(text).substr(at, pieceSize));
+            for (std::size_t at = 0; at < text.size(); at += pieceSize)
+                ASSERT_TRUE(importer.Take(std::string_view(text).substr(at, pieceSize)));
+            const TImportResult pieces = importer.Finish();
+            EXPECT_EQ(Records(pieces.full), Records(whole.full));
+            EXPECT_EQ(pieces.lines, whole.lines);
+            EXPECT_EQ(pieces.skipped, whole.skipped);
+        }
     }
+}
+
+// A file is read on a second thread that prepares the pieces while this one takes
+// them: the lists, the reports, a Cancel and a matcher error land where one thread
+// puts them.
+TEST(ListImport, PiecesPreparedWhileReadingGiveWhatOneThreadGives) {
+    std::string text;
+    for (int i = 0; i < 200000; ++i)
+        text += i % 97 == 0 ? "junk line " + std::to_string(i) + "\r\n"
+                            : "n" + std::to_string(i) + ".com,1/1/2027\r\n";
+    test::TTempDir dir;
+    dir.Write("list.txt", text);
+    const auto evenNames = [](std::string_view name, std::string_view) {
+        return (name.back() - '0') % 2 == 0;
+    };
+    std::vector<std::size_t> wholeSeen;
+    const TImportResult whole =
+        ImportListText(text, evenNames, [&](std::size_t i) { wholeSeen.push_back(i); });
+
+    std::vector<std::size_t> seen;
+    TListImporter importer(evenNames, [&](std::size_t i) { seen.push_back(i); });
+    ASSERT_TRUE(ReadListFile(dir.File("list.txt"), importer));
+    const TImportResult read = importer.Finish();
+    EXPECT_TRUE(Records(read.full) == Records(whole.full));
+    EXPECT_TRUE(Records(read.match) == Records(whole.match));
+    EXPECT_EQ(read.skipped, whole.skipped);
+    EXPECT_EQ(seen, wholeSeen);
+
+    bool cancel = false;
+    TListImporter cancelled(
+        evenNames, [&](std::size_t) { cancel = true; }, &cancel);
+    EXPECT_FALSE(ReadListFile(dir.File("list.txt"), cancelled));
+    EXPECT_EQ(cancelled.Finish().full.TotalRecordCount(), 3000u - 31u);  // 31 junk lines
+
+    // The matcher fails on line 100 001 (0-based 100 000): every report before it came.
+    const auto failing = [](std::string_view name, std::string_view) -> bool {
+        if (name == "n100000")
+            throw std::runtime_error("'x' is not a valid integer value");
+        return false;
+    };
+    seen.clear();
+    TListImporter failed(failing, [&](std::size_t i) { seen.push_back(i); });
+    EXPECT_THROW(ReadListFile(dir.File("list.txt"), failed), std::runtime_error);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), 98999u);
 }
 
 std::string Repeated(const std::string& line, int times) {
