@@ -724,19 +724,20 @@ void TDomainTable::GotoBookmark(const TBookmark& bookmark) {
     MoveTo(RowOfRecord(bookmark.id));
 }
 
-bool TDomainTable::Less(TRecordId a, TRecordId b) const {
-    if (!sortField_)
-        return LessComputed(a, b);
-    const TSlot& x = slots_[a];
-    const TSlot& y = slots_[b];
+int TDomainTable::CompareValues(TRecordId a, TRecordId b) const {
+    if (!RadixSorted())
+        return CompareComputed(a, b);
     if (*sortField_ == TDomainField::Size) {
-        if (x.size != y.size)
-            return x.size < y.size;
-        return a < b;
+        const std::int32_t x = slots_[a].size, y = slots_[b].size;
+        return x == y ? 0 : (x < y ? -1 : 1);
     }
-    const int c = CompareFolded(TextOf(a, *sortField_), TextOf(b, *sortField_));
+    return CompareFolded(TextOf(a, *sortField_), TextOf(b, *sortField_));
+}
+
+bool TDomainTable::Less(TRecordId a, TRecordId b) const {
+    const int c = CompareValues(a, b);
     if (c != 0)
-        return c < 0;
+        return sortOrder_ == TSortOrder::Descending ? c > 0 : c < 0;
     return a < b;
 }
 
@@ -907,20 +908,15 @@ void TDomainTable::SortLiveBySize(std::vector<TRecordId>& out) const {
     }
 }
 
-bool TDomainTable::LessComputed(TRecordId a, TRecordId b) const {
+int TDomainTable::CompareComputed(TRecordId a, TRecordId b) const {
     const TColumn& column = *sortColumn_;
     if (column.SortKey == TSortKey::Number) {
         const std::int64_t x = column.NumberOf(*this, a);
         const std::int64_t y = column.NumberOf(*this, b);
-        if (x != y)
-            return x < y;
-        return a < b;
+        return x == y ? 0 : (x < y ? -1 : 1);
     }
     std::string x, y;
-    const int c = CompareFolded(column.TextOf(*this, a, x), column.TextOf(*this, b, y));
-    if (c != 0)
-        return c < 0;
-    return a < b;
+    return CompareTexts(column.SortKey, column.TextOf(*this, a, x), column.TextOf(*this, b, y));
 }
 
 // Each record's value is computed once, then the ids are sorted by value and id, which
@@ -975,19 +971,32 @@ void TDomainTable::SortLiveComputed(const TColumn& column, std::vector<TRecordId
         return std::string_view(texts).substr(ends[id], ends[id + 1] - ends[id]);
     };
     // Most comparisons are settled by the first eight folded bytes, kept beside the id
-    // so that the sort seldom reads the texts themselves.
+    // so that the sort seldom reads the texts themselves. By date, a date's key is its
+    // day, below every other text's, whose key is its first bytes with the top bit set.
     struct TKeyed {
         std::uint64_t prefix;
         TRecordId id;
     };
+    constexpr std::uint64_t kNotADate = std::uint64_t(1) << 63;
+    const bool byDate = column.SortKey == TSortKey::Date;
     std::vector<TKeyed> keyed;
     keyed.reserve(n);
-    for (TRecordId id = 0; id < slots_.size(); ++id)
-        if (!slots_[id].deleted)
-            keyed.push_back({PrefixKey(text(id)), id});
+    for (TRecordId id = 0; id < slots_.size(); ++id) {
+        if (slots_[id].deleted)
+            continue;
+        std::optional<std::uint32_t> day;
+        if (byDate)
+            day = DateKey(text(id));
+        keyed.push_back({day      ? *day
+                         : byDate ? kNotADate | PrefixKey(text(id)) >> 1
+                                  : PrefixKey(text(id)),
+                         id});
+    }
     std::sort(keyed.begin(), keyed.end(), [&](const TKeyed& a, const TKeyed& b) {
         if (a.prefix != b.prefix)
             return a.prefix < b.prefix;
+        if (byDate && a.prefix < kNotADate)
+            return a.id < b.id;  // the same day
         const int c = CompareFolded(text(a.id), text(b.id));
         return c != 0 ? c < 0 : a.id < b.id;
     });
@@ -1013,10 +1022,12 @@ void TDomainTable::RebuildOrder(bool keepSort) {
         sorted_.shrink_to_fit();
     }
     if (sortColumn_ && !sortedValid_) {
-        if (sortField_)
+        if (RadixSorted())
             SortLive(*sortField_, sorted_);
         else
             SortLiveComputed(*sortColumn_, sorted_);
+        if (sortOrder_ == TSortOrder::Descending)
+            ReverseKeepingTies(sorted_);
         sortedValid_ = true;
     }
     if (sortColumn_ && filter_) {
@@ -1041,8 +1052,28 @@ void TDomainTable::RebuildOrder(bool keepSort) {
     ClampCursor();
 }
 
-void TDomainTable::SortOn(const TColumn& column) {
+// The ascending order turned round: equal values are back in their order of addition.
+void TDomainTable::ReverseKeepingTies(std::vector<TRecordId>& ids) const {
+    std::reverse(ids.begin(), ids.end());
+    std::size_t begin = 0;
+    while (begin < ids.size()) {
+        std::size_t end = begin + 1;
+        while (end < ids.size() && CompareValues(ids[end - 1], ids[end]) == 0) ++end;
+        std::reverse(ids.begin() + static_cast<std::ptrdiff_t>(begin),
+                     ids.begin() + static_cast<std::ptrdiff_t>(end));
+        begin = end;
+    }
+}
+
+void TDomainTable::ToggleSortOn(const TColumn& column) {
+    const bool ascendingNow =
+        sortColumn_ && *sortColumn_ == column && sortOrder_ == TSortOrder::Ascending;
+    SortOn(column, ascendingNow ? TSortOrder::Descending : TSortOrder::Ascending);
+}
+
+void TDomainTable::SortOn(const TColumn& column, TSortOrder order) {
     sortColumn_ = column;
+    sortOrder_ = order;
     sortField_.reset();
     if (column.Source.Kind == TValueSource::TKind::Field)
         sortField_ = column.Source.Field;
@@ -1053,6 +1084,7 @@ void TDomainTable::SortOn(const TColumn& column) {
 
 void TDomainTable::ClearSort() {
     sortColumn_.reset();
+    sortOrder_ = TSortOrder::Ascending;
     sortField_.reset();
     RebuildOrder();
     First();
