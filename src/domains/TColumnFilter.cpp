@@ -354,7 +354,7 @@ std::string_view FilterHint(const TColumn& column) {
     if (column.FilterKind == TFilterKind::Comparison)
         return "<5  >=3  3..8";
     if (column.SortKey == TSortKey::Date)
-        return "12/31/2026  12/*/2026  */2026";
+        return "12/*/2026  */2025";
     if (column == kExtensionColumn)
         return "com  co*  *uk";
     return "shop*  *shop*  shop";
