@@ -19,6 +19,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <tuple>
 
 #include "app/TDomainTableModel.h"
 #include "app/TDraftTableModel.h"
@@ -165,28 +166,32 @@ TDomainGrid::~TDomainGrid() = default;
 std::vector<std::size_t> TDomainGrid::SelectedTableRows() const {
     QAbstractItemView* view = ActiveView();
     const bool grouped = view == GroupView && groupModel_;
-    // (group, row shown) for the order, then the table row.
-    std::vector<std::pair<std::pair<int, int>, std::size_t>> picked;
+    // The selection's spans of rows (group, first, last) in the order shown; overlapping
+    // spans are walked once. Ctrl+A on a long list is one span, not a row each.
+    std::vector<std::tuple<int, int, int>> spans;
     for (const QItemSelectionRange& range : view->selectionModel()->selection()) {
         const QModelIndex parent = range.parent();
         if (grouped && !parent.isValid())
-            continue;
-        const int group = grouped ? parent.row() : 0;
-        for (int r = range.top(); r <= range.bottom(); ++r) {
+            continue;  // a group row stands for no record
+        spans.emplace_back(grouped ? parent.row() : 0, range.top(), range.bottom());
+    }
+    std::sort(spans.begin(), spans.end());
+    std::vector<std::size_t> rows;
+    int group = -1, done = -1;  // the last row walked in that group
+    for (const auto& [g, top, bottom] : spans) {
+        if (g != group)
+            group = g, done = -1;
+        for (int r = std::max(top, done + 1); r <= bottom; ++r) {
             std::size_t row = static_cast<std::size_t>(r);
             if (grouped)
-                row = groupModel_->TableRow(groupModel_->index(r, 0, parent));
+                row = groupModel_->TableRow(groupModel_->index(r, 0, groupModel_->index(g, 0)));
             else if (draftModel_)
                 row = draftModel_->TableRow(r);
             if (row != TDomainTable::npos && row < table_.RecordCount())
-                picked.push_back({{group, r}, row});
+                rows.push_back(row);
         }
+        done = std::max(done, bottom);
     }
-    std::sort(picked.begin(), picked.end());
-    picked.erase(std::unique(picked.begin(), picked.end()), picked.end());
-    std::vector<std::size_t> rows;
-    rows.reserve(picked.size());
-    for (const auto& p : picked) rows.push_back(p.second);
     if (rows.empty() && !groupRowFocused_ && table_.RecNo() != TDomainTable::npos)
         rows.push_back(table_.RecNo());
     return rows;

@@ -919,6 +919,56 @@ int TDomainTable::CompareComputed(TRecordId a, TRecordId b) const {
     return CompareTexts(column.SortKey, column.TextOf(*this, a, x), column.TextOf(*this, b, y));
 }
 
+// Each record's day as a 32-bit key (any other text above every day), then stable
+// counting passes of 16 bits over key and id packed in one number, skipping a pass whose
+// digit every key shares: a list spans a few days, so usually one pass. The texts that
+// are no dates, at the end, are then put in text order.
+void TDomainTable::SortLiveByDate(const TColumn& column, std::vector<TRecordId>& out) const {
+    const std::size_t n = TotalRecordCount();
+    ResizeForOverwrite(out, n);
+    if (n == 0)
+        return;
+    constexpr std::uint32_t kNotADate = 0xFFFFFFFFu;
+    auto packed = AllocScratch<std::uint64_t>(n);
+    std::string scratch;
+    std::uint32_t first = 0, diff = 0;
+    std::size_t i = 0, texts = 0;
+    for (TRecordId id = 0; id < slots_.size(); ++id) {
+        if (slots_[id].deleted)
+            continue;
+        const auto day = DateKey(column.TextOf(*this, id, scratch));
+        const std::uint32_t key = day ? *day : kNotADate;
+        texts += day ? 0 : 1;
+        if (i == 0)
+            first = key;
+        diff |= key ^ first;
+        packed[i++] = std::uint64_t(key) << 32 | id;
+    }
+    TScratch<std::uint64_t> aside;
+    for (const unsigned digit : {0u, 16u}) {
+        if (((diff >> digit) & 0xFFFF) == 0)
+            continue;
+        if (!aside)
+            aside = AllocScratch<std::uint64_t>(n);
+        const unsigned shift = 32 + digit;
+        std::vector<std::uint32_t> next(0x10001, 0);
+        for (std::size_t k = 0; k < n; ++k) ++next[((packed[k] >> shift) & 0xFFFF) + 1];
+        for (std::size_t d = 1; d < next.size(); ++d) next[d] += next[d - 1];
+        for (std::size_t k = 0; k < n; ++k)
+            aside[next[(packed[k] >> shift) & 0xFFFF]++] = packed[k];
+        std::swap(packed, aside);
+    }
+    for (std::size_t k = 0; k < n; ++k) out[k] = static_cast<TRecordId>(packed[k]);
+    if (texts > 1) {
+        std::string x, y;
+        std::stable_sort(out.end() - static_cast<std::ptrdiff_t>(texts), out.end(),
+                         [&](TRecordId a, TRecordId b) {
+                             return CompareFolded(column.TextOf(*this, a, x),
+                                                  column.TextOf(*this, b, y)) < 0;
+                         });
+    }
+}
+
 // Each record's value is computed once, then the ids are sorted by value and id, which
 // is the stable order. Values that are texts go side by side into one buffer.
 void TDomainTable::SortLiveComputed(const TColumn& column, std::vector<TRecordId>& out) const {
@@ -971,32 +1021,19 @@ void TDomainTable::SortLiveComputed(const TColumn& column, std::vector<TRecordId
         return std::string_view(texts).substr(ends[id], ends[id + 1] - ends[id]);
     };
     // Most comparisons are settled by the first eight folded bytes, kept beside the id
-    // so that the sort seldom reads the texts themselves. By date, a date's key is its
-    // day, below every other text's, whose key is its first bytes with the top bit set.
+    // so that the sort seldom reads the texts themselves.
     struct TKeyed {
         std::uint64_t prefix;
         TRecordId id;
     };
-    constexpr std::uint64_t kNotADate = std::uint64_t(1) << 63;
-    const bool byDate = column.SortKey == TSortKey::Date;
     std::vector<TKeyed> keyed;
     keyed.reserve(n);
-    for (TRecordId id = 0; id < slots_.size(); ++id) {
-        if (slots_[id].deleted)
-            continue;
-        std::optional<std::uint32_t> day;
-        if (byDate)
-            day = DateKey(text(id));
-        keyed.push_back({day      ? *day
-                         : byDate ? kNotADate | PrefixKey(text(id)) >> 1
-                                  : PrefixKey(text(id)),
-                         id});
-    }
+    for (TRecordId id = 0; id < slots_.size(); ++id)
+        if (!slots_[id].deleted)
+            keyed.push_back({PrefixKey(text(id)), id});
     std::sort(keyed.begin(), keyed.end(), [&](const TKeyed& a, const TKeyed& b) {
         if (a.prefix != b.prefix)
             return a.prefix < b.prefix;
-        if (byDate && a.prefix < kNotADate)
-            return a.id < b.id;  // the same day
         const int c = CompareFolded(text(a.id), text(b.id));
         return c != 0 ? c < 0 : a.id < b.id;
     });
@@ -1024,6 +1061,8 @@ void TDomainTable::RebuildOrder(bool keepSort) {
     if (sortColumn_ && !sortedValid_) {
         if (RadixSorted())
             SortLive(*sortField_, sorted_);
+        else if (sortColumn_->SortKey == TSortKey::Date)
+            SortLiveByDate(*sortColumn_, sorted_);
         else
             SortLiveComputed(*sortColumn_, sorted_);
         if (sortOrder_ == TSortOrder::Descending)

@@ -202,6 +202,7 @@ private:
     void SortLive(TDomainField field, std::vector<TRecordId>& out) const;
     void SortLiveBySize(std::vector<TRecordId>& out) const;
     void SortLiveComputed(const TColumn& column, std::vector<TRecordId>& out) const;
+    void SortLiveByDate(const TColumn& column, std::vector<TRecordId>& out) const;
     void ReverseKeepingTies(std::vector<TRecordId>& ids) const;
     // One bit per slot: set for the live records the filter lets through.
     std::vector<std::uint64_t> FilterBits() const;

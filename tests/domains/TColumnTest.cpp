@@ -139,14 +139,15 @@ TEST(TColumnTest, TheDateColumnSortsByTheDayAndOtherTextsAfterIt) {
         {"a", "com", "12/31/2023", 1}, {"b", "com", "01/01/2024", 1}, {"c", "com", "1/2/2024", 1},
         {"d", "com", "n/a", 1},        {"e", "com", "1/1/2024", 1},   {"f", "com", "13/01/2024", 1},
         {"g", "com", "", 1},           {"h", "com", "01/01/2024", 1}, {"i", "com", "02/11/2023", 1},
+        {"k", "com", "07/04/1999", 1},  // far enough back to differ in every 16 bits of the day
     };
     struct TCase {
         TSortOrder order;
         std::vector<std::string> names;
     };
     const TCase cases[] = {
-        {TSortOrder::Ascending, {"i", "a", "b", "e", "h", "c", "g", "f", "d"}},
-        {TSortOrder::Descending, {"d", "f", "g", "c", "b", "e", "h", "a", "i"}},
+        {TSortOrder::Ascending, {"k", "i", "a", "b", "e", "h", "c", "g", "f", "d"}},
+        {TSortOrder::Descending, {"d", "f", "g", "c", "b", "e", "h", "a", "i", "k"}},
     };
     for (const TCase& c : cases) {
         TDomainTable table = TableOf(records);
@@ -155,7 +156,7 @@ TEST(TColumnTest, TheDateColumnSortsByTheDayAndOtherTextsAfterIt) {
         // A record added while sorted lands in its place.
         table.AppendRecord("j", "com", "06/15/2023", 1);
         auto names = c.names;
-        names.insert(names.begin() + (c.order == TSortOrder::Ascending ? 1 : 8), "j");
+        names.insert(names.begin() + (c.order == TSortOrder::Ascending ? 2 : 8), "j");
         EXPECT_EQ(WalkDomains(table), names);
     }
 }
