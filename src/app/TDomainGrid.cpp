@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDragEnterEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -11,12 +12,14 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <tuple>
 
 #include "app/TDomainTableModel.h"
 #include "app/TDraftTableModel.h"
@@ -24,18 +27,21 @@
 #include "app/TGridNavigator.h"
 #include "app/TGroupByBox.h"
 #include "app/TGroupedModel.h"
+#include "output/TExportLines.h"
 #include "util/qt/TQtText.h"
 
 namespace norvale {
 
 namespace {
-// The grids' style sheet: colours and fonts of content, rows, selection and headers.
+// The grids' style sheet: colours and fonts of content, rows and selection, then of the
+// headers, which a skin brings its own of.
 const char* const kUserFormat4 =
     "QTableView, QTreeView { background: white; color: black; font: 8pt \"MS Shell Dlg 2\";"
     " alternate-background-color: rgb(243,243,243); selection-background-color: rgb(0,64,128);"
     " selection-color: white; gridline-color: rgb(208,208,208); }"
     " QTableView:!focus, QTreeView:!focus { selection-background-color: rgb(0,64,128); "
-    "selection-color: white; }"
+    "selection-color: white; }";
+const char* const kUserFormat4Headers =
     " QHeaderView::section:horizontal { background: rgb(105,105,105); color: white; font: 10pt "
     "\"Tahoma\";"
     " border: 0px; border-right: 1px solid rgb(150,150,150); padding: 2px 4px; }"
@@ -133,16 +139,95 @@ TDomainGrid::TDomainGrid(TDomainTable& table, TColumnList columns, TGridOptions 
         connect(DeleteAction, &QAction::triggered, this, [this] { emit deleteRequested(true); });
     }
 
+    if (!options_.emptyHint.isEmpty()) {
+        EmptyHint = new QLabel(options_.emptyHint, View->viewport());
+        EmptyHint->setObjectName(QStringLiteral("EmptyHint"));
+        EmptyHint->setAlignment(Qt::AlignCenter);
+        EmptyHint->setWordWrap(true);
+        EmptyHint->setStyleSheet(QStringLiteral(
+            "QLabel { color: rgb(96,96,96); font: 10pt; background: transparent; }"));
+        EmptyHint->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+    CopyAction = new QAction(QStringLiteral("&Copy"), this);
+    CopyAction->setObjectName(QStringLiteral("CopyAction"));
+    CopyAction->setShortcut(QKeySequence::Copy);
+    CopyAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    View->addAction(CopyAction);
+    connect(CopyAction, &QAction::triggered, this,
+            [this] { QApplication::clipboard()->setText(SelectedNameLines()); });
+
     SyncSortIndicator();
     FollowTableCursor();
 }
 
 TDomainGrid::~TDomainGrid() = default;
 
+std::vector<std::size_t> TDomainGrid::SelectedTableRows() const {
+    QAbstractItemView* view = ActiveView();
+    const bool grouped = view == GroupView && groupModel_;
+    // The selection's spans of rows (group, first, last) in the order shown; overlapping
+    // spans are walked once. Ctrl+A on a long list is one span, not a row each.
+    std::vector<std::tuple<int, int, int>> spans;
+    for (const QItemSelectionRange& range : view->selectionModel()->selection()) {
+        const QModelIndex parent = range.parent();
+        if (grouped && !parent.isValid())
+            continue;  // a group row stands for no record
+        spans.emplace_back(grouped ? parent.row() : 0, range.top(), range.bottom());
+    }
+    std::sort(spans.begin(), spans.end());
+    std::vector<std::size_t> rows;
+    int group = -1, done = -1;  // the last row walked in that group
+    for (const auto& [g, top, bottom] : spans) {
+        if (g != group)
+            group = g, done = -1;
+        for (int r = std::max(top, done + 1); r <= bottom; ++r) {
+            std::size_t row = static_cast<std::size_t>(r);
+            if (grouped)
+                row = groupModel_->TableRow(groupModel_->index(r, 0, groupModel_->index(g, 0)));
+            else if (draftModel_)
+                row = draftModel_->TableRow(r);
+            if (row != TDomainTable::npos && row < table_.RecordCount())
+                rows.push_back(row);
+        }
+        done = std::max(done, bottom);
+    }
+    if (rows.empty() && !groupRowFocused_ && table_.RecNo() != TDomainTable::npos)
+        rows.push_back(table_.RecNo());
+    return rows;
+}
+
+QString TDomainGrid::SelectedNameLines() const {
+    TExportOptions names;
+    names.Columns = {kNameColumn};
+    std::string lines;
+    for (const std::size_t row : SelectedTableRows())
+        AppendExportLine(lines, table_, table_.RecordAtRow(row), names);
+    return ToQ(lines);
+}
+
+void TDomainGrid::SetSkinned(bool skinned) {
+    skinned_ = skinned;
+    for (QAbstractItemView* view :
+         {static_cast<QAbstractItemView*>(View), static_cast<QAbstractItemView*>(GroupView)})
+        if (view)
+            ApplyStyleSheet(view);
+}
+
+void TDomainGrid::ApplyStyleSheet(QAbstractItemView* view) {
+    // The view's own sheet wins over the window's: under a skin it leaves the headers out.
+    QString sheet = QString::fromLatin1(kUserFormat4);
+    if (!skinned_)
+        sheet += QString::fromLatin1(kUserFormat4Headers);
+    view->setStyleSheet(sheet);
+}
+
 void TDomainGrid::SetUpView(QAbstractItemView* view, TGridHeader* header) {
-    view->setStyleSheet(QString::fromLatin1(kUserFormat4));
+    view->setProperty("grid", true);  // what the skins' rules for grid headers look for
+    ApplyStyleSheet(view);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Shift, Ctrl and Ctrl+A pick rows; commands work on every selected record.
+    view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setAlternatingRowColors(true);
     view->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -151,6 +236,11 @@ void TDomainGrid::SetUpView(QAbstractItemView* view, TGridHeader* header) {
         header, &TGridHeader::filterTextChanged, this,
         [this, header](int column, const QString& text) { ApplyFilterText(column, text, header); });
     connect(header, &TGridHeader::columnMenuRequested, this, &TDomainGrid::ShowColumnMenu);
+    // A column the user widens keeps its share when the grid stretches again.
+    connect(header, &QHeaderView::sectionResized, this, [this](int column, int, int size) {
+        if (!resizing_ && size > 0 && column >= 0 && column < ColumnCount())
+            columns_[static_cast<std::size_t>(column)].Width = size;
+    });
     connect(header, &QHeaderView::sectionClicked, this,
             [this](int column) { emit headerClicked(column); });
     connect(view->horizontalScrollBar(), &QScrollBar::valueChanged, header,
@@ -165,11 +255,14 @@ void TDomainGrid::AfterModelSet(QAbstractItemView* view, TGridHeader* header) {
     connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { OnCurrentChanged(current); });
     header->setSectionResizeMode(QHeaderView::Interactive);
-    for (int c = 0; c < ColumnCount(); ++c) {
-        const int w = columns_[static_cast<std::size_t>(c)].Width;
-        header->resizeSection(c, w > 0 ? w : header->defaultSectionSize());
+    {
+        const QScopedValueRollback<bool> guard(resizing_, true);
+        for (int c = 0; c < ColumnCount(); ++c) {
+            const int w = columns_[static_cast<std::size_t>(c)].Width;
+            header->resizeSection(c, w > 0 ? w : header->defaultSectionSize());
+        }
+        ApplyShownColumns(header);
     }
-    ApplyShownColumns(header);
     if (options_.stretchColumns)
         StretchColumns(view, header);
 }
@@ -255,6 +348,8 @@ QAbstractItemView* TDomainGrid::ActiveView() const {
 }
 
 bool TDomainGrid::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize && watched == View->viewport())
+        UpdateEmptyHint();
     if (event->type() == QEvent::Resize && options_.stretchColumns) {
         if (watched == View->viewport())
             StretchColumns(View, Header);
@@ -268,6 +363,7 @@ void TDomainGrid::StretchColumns(QAbstractItemView* view, TGridHeader* header) {
     const int available = view->viewport()->width();
     if (available <= 0)
         return;
+    const QScopedValueRollback<bool> guard(resizing_, true);
     const auto designWidth = [&](int c) {
         const int w = columns_[static_cast<std::size_t>(c)].Width;
         return w > 0 ? w : header->defaultSectionSize();
@@ -290,15 +386,49 @@ void TDomainGrid::StretchColumns(QAbstractItemView* view, TGridHeader* header) {
     }
 }
 
+std::vector<std::pair<std::string, int>> TDomainGrid::ColumnWidths() const {
+    std::vector<std::pair<std::string, int>> widths;
+    for (int c = 0; c < ColumnCount(); ++c) {
+        const int design = columns_[static_cast<std::size_t>(c)].Width;
+        const int width = ColumnShown(c) ? Header->sectionSize(c)
+                                         : (design > 0 ? design : Header->defaultSectionSize());
+        widths.emplace_back(std::string(ColumnAt(c).Name), width);
+    }
+    return widths;
+}
+
+void TDomainGrid::SetColumnWidths(const std::vector<std::pair<std::string, int>>& widths) {
+    for (const auto& [name, width] : widths) {
+        if (width <= 0)
+            continue;
+        for (int c = 0; c < ColumnCount(); ++c) {
+            if (ColumnAt(c).Name != name)
+                continue;
+            columns_[static_cast<std::size_t>(c)].Width = width;
+            const QScopedValueRollback<bool> guard(resizing_, true);
+            for (TGridHeader* h : {Header, GroupHeader})
+                if (h && ColumnShown(c))
+                    h->resizeSection(c, width);
+        }
+    }
+    if (options_.stretchColumns) {
+        StretchColumns(View, Header);
+        if (GroupView)
+            StretchColumns(GroupView, GroupHeader);
+    }
+}
+
 void TDomainGrid::SyncSortIndicator() {
     if (options_.draft)
         return;
     const TColumn* sorted = table_.SortColumn();
     const int column = sorted ? IndexOfColumn(columns_, *sorted) : -1;
+    const Qt::SortOrder order =
+        table_.SortOrder() == TSortOrder::Descending ? Qt::DescendingOrder : Qt::AscendingOrder;
     // The header flips its arrow on every click; the table's sort is the truth.
     for (TGridHeader* h : {Header, GroupHeader})
         if (h)
-            h->setSortIndicator(column, Qt::AscendingOrder);
+            h->setSortIndicator(column, order);
 }
 
 void TDomainGrid::ApplyFilterText(int column, const QString& text, TGridHeader* from) {
@@ -345,6 +475,19 @@ void TDomainGrid::ClearFilter() {
     emit filterChanged();
 }
 
+void TDomainGrid::FocusFilterRow() {
+    TGridHeader* header = ActiveView() == GroupView && GroupHeader ? GroupHeader : Header;
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int column = header->logicalIndex(visual);
+        if (header->isSectionHidden(column))
+            continue;
+        QLineEdit* editor = header->FilterEditor(column);
+        editor->setFocus(Qt::ShortcutFocusReason);
+        editor->selectAll();
+        return;
+    }
+}
+
 QString TDomainGrid::FilterDescription() const {
     return ToQ(filter_.Describe(columns_));
 }
@@ -367,24 +510,31 @@ void TDomainGrid::ShowColumnMenu(int column, const QPoint& globalPos) {
 }
 
 void TDomainGrid::FillColumnMenu(QMenu& menu, int column) {
-    menu.addAction(QStringLiteral("Sort ascending"), this, [this, column] {
-        if (options_.draft)
-            View->sortByColumn(column, Qt::AscendingOrder);
-        else
-            emit headerClicked(column);
-    });
+    for (const auto& [caption, order] :
+         {std::pair{QStringLiteral("Sort &ascending"), TSortOrder::Ascending},
+          std::pair{QStringLiteral("Sort &descending"), TSortOrder::Descending}}) {
+        QAction* sort = menu.addAction(caption, this, [this, column, order = order] {
+            if (options_.draft)
+                View->sortByColumn(column, order == TSortOrder::Descending ? Qt::DescendingOrder
+                                                                           : Qt::AscendingOrder);
+            else
+                emit sortRequested(column, order);
+        });
+        sort->setObjectName(order == TSortOrder::Descending ? QStringLiteral("SortDescending")
+                                                            : QStringLiteral("SortAscending"));
+    }
     if (options_.groupByBox) {
         if (groupColumn_ == column)
-            menu.addAction(QStringLiteral("Ungroup"), this, &TDomainGrid::Ungroup);
+            menu.addAction(QStringLiteral("&Ungroup"), this, &TDomainGrid::Ungroup);
         else
-            menu.addAction(QStringLiteral("Group by this column"), this,
+            menu.addAction(QStringLiteral("&Group by this column"), this,
                            [this, column] { GroupBy(column); });
     }
     menu.addSeparator();
-    QAction* clear = menu.addAction(QStringLiteral("Clear this column's filter"), this,
+    QAction* clear = menu.addAction(QStringLiteral("&Clear this column's filter"), this,
                                     [this, column] { SetColumnFilter(column, {}); });
     clear->setEnabled(filter_.ConditionOn(ColumnAt(column)) != nullptr);
-    QMenu* pick = menu.addMenu(QStringLiteral("Show only"));
+    QMenu* pick = menu.addMenu(QStringLiteral("Show &only"));
     pick->setObjectName(QStringLiteral("PickMenu"));
     std::optional<TDistinctValues> values;
     AskForValues(ColumnAt(column));
@@ -413,7 +563,7 @@ void TDomainGrid::FillColumnMenu(QMenu& menu, int column) {
             continue;
         if (!optional) {
             menu.addSeparator();
-            optional = menu.addMenu(QStringLiteral("Columns"));
+            optional = menu.addMenu(QStringLiteral("Colu&mns"));
             optional->setObjectName(QStringLiteral("ColumnsMenu"));
         }
         QAction* item =
@@ -431,11 +581,16 @@ void TDomainGrid::FillColumnMenu(QMenu& menu, int column) {
 void TDomainGrid::ShowPopup(QAbstractItemView* view, const QPoint& pos) {
     if (!popup_)
         return;
-    // A right click focuses the row under it first, as the command works on that row.
+    // A right click on a selected row keeps the selection the command works on; on
+    // another row it selects that row alone first.
     const QModelIndex at = view->indexAt(pos);
-    if (at.isValid())
-        view->selectionModel()->setCurrentIndex(
-            at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    if (at.isValid()) {
+        QItemSelectionModel* selection = view->selectionModel();
+        selection->setCurrentIndex(
+            at, selection->isRowSelected(at.row(), at.parent())
+                    ? QItemSelectionModel::NoUpdate
+                    : QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
     popup_->exec(view->viewport()->mapToGlobal(pos));
 }
 
@@ -457,6 +612,10 @@ void TDomainGrid::GroupBy(int column) {
         GroupHeader->setSortIndicatorShown(true);
         GroupHeader->SetColumnDragEnabled(true);
         GroupView->setHeader(GroupHeader);
+        // The tree takes clicks off its header unless it sorts itself; here the click
+        // sorts the table, and the rows inside each group follow.
+        GroupHeader->setSectionsClickable(true);
+        GroupView->addAction(CopyAction);
         SetUpView(GroupView, GroupHeader);
         stack_->addWidget(GroupView);
     }
@@ -575,7 +734,15 @@ int TDomainGrid::PageRows() const {
     return std::max(1, view->viewport()->height() / rowHeight - 1);
 }
 
+void TDomainGrid::UpdateEmptyHint() {
+    if (!EmptyHint)
+        return;
+    EmptyHint->setGeometry(View->viewport()->rect().adjusted(20, 20, -20, -20));
+    EmptyHint->setVisible(table_.TotalRecordCount() == 0);
+}
+
 void TDomainGrid::UpdateNavigator() {
+    UpdateEmptyHint();
     const std::size_t count = table_.RecordCount();
     std::size_t row = table_.RecNo();
     if (draftModel_ && row != TDomainTable::npos)

@@ -34,6 +34,7 @@ struct TGridOptions {
     bool groupByBox = false;     // the group-by box above the headers
     bool stretchColumns = true;  // column widths follow the view's width
     QString viewName;            // object name of the table view
+    QString emptyHint;           // shown over the grid while its list holds no record
 };
 
 // One list's grid: the group-by box, the table view with the filter row under its
@@ -57,7 +58,15 @@ public:
     void SetColumnFilter(int column, const QString& text);
     // Removes every condition, empties the editors and shows every row.
     void ClearFilter();
+    // Puts the keyboard in the filter editor of the first column shown (Ctrl+F).
+    void FocusFilterRow();
     QString FilterDescription() const;
+
+    // Each column's width by its name, as the window keeps them between runs; a column
+    // hidden now gives the width it will show with. SetColumnWidths takes them back (a
+    // grid that stretches its columns keeps their proportions).
+    std::vector<std::pair<std::string, int>> ColumnWidths() const;
+    void SetColumnWidths(const std::vector<std::pair<std::string, int>>& widths);
 
     void GroupBy(int column);
     void Ungroup();
@@ -86,8 +95,17 @@ public:
     void SyncSortIndicator();
     void SetPopupMenu(QMenu* menu) { popup_ = menu; }
     void SetGroupBoxBitmap(const QString& resourcePath);
+    // A skin dresses the window: the grid's headers and filter row take its colours.
+    void SetSkinned(bool skinned);
     // The values the column's header offers to pick from (nullopt when too many).
     std::optional<TDistinctValues> PickList(int column) const;
+
+    // The table rows (as the table yields them) of the selected records, in the order
+    // the grid shows them; the current record when nothing is selected. Group rows
+    // stand for no record.
+    std::vector<std::size_t> SelectedTableRows() const;
+    // The selected records as name.extension lines (Ctrl+C puts them on the clipboard).
+    QString SelectedNameLines() const;
 
     QAbstractItemView* ActiveView() const;
     QTableView* View = nullptr;
@@ -100,12 +118,16 @@ public:
     QPushButton* btnClearFilter = nullptr;
     TGridNavigator* Navigator = nullptr;
     QAction* DeleteAction = nullptr;  // the keyboard's delete, draft grid only
+    QAction* CopyAction = nullptr;    // Ctrl+C: the selected names
+    QLabel* EmptyHint = nullptr;      // see TGridOptions::emptyHint
 
     static constexpr std::size_t kPickListLimit = 60;
 
 signals:
     void filterChanged();
     void headerClicked(int column);
+    // The header menu's sort in a given direction.
+    void sortRequested(int column, norvale::TSortOrder order);
     void deleteRequested(bool ask);
     // An optional column was shown or hidden from the header menu.
     void columnsShownChanged();
@@ -127,7 +149,9 @@ private:
     void ShowPopup(QAbstractItemView* view, const QPoint& pos);
     void UpdatePanel();
     void UpdateNavigator();
+    void UpdateEmptyHint();
     void SetUpView(QAbstractItemView* view, TGridHeader* header);
+    void ApplyStyleSheet(QAbstractItemView* view);
     void AfterModelSet(QAbstractItemView* view, TGridHeader* header);
     int PageRows() const;
 
@@ -147,6 +171,8 @@ private:
     int groupColumn_ = -1;
     bool groupRowFocused_ = false;
     bool syncing_ = false;
+    bool skinned_ = false;
+    bool resizing_ = false;  // the grid itself sizes the columns: no user's width to keep
     std::vector<bool> shown_;
 };
 

@@ -40,6 +40,12 @@ void TDraftTableModel::SortRows() {
             const std::int64_t p = column.Number(a.record.View());
             const std::int64_t q = column.Number(b.record.View());
             c = (p > q) - (p < q);
+        } else if (column.SortKey == TSortKey::Date) {
+            x.clear();
+            y.clear();
+            column.AppendText(a.record.View(), x);
+            column.AppendText(b.record.View(), y);
+            c = CompareTexts(TSortKey::Date, x, y);
         } else {
             x.clear();
             y.clear();

@@ -8,6 +8,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "domains/TColumnFilter.h"
+#include "util/qt/TQtText.h"
+
 namespace norvale {
 
 TGridHeader::TGridHeader(const TColumnList& columns, QWidget* parent)
@@ -21,8 +24,7 @@ TGridHeader::TGridHeader(const TColumnList& columns, QWidget* parent)
         editor->setObjectName(QStringLiteral("FilterEditor%1").arg(c));
         editor->setClearButtonEnabled(true);
         editor->setFrame(true);
-        editor->setPlaceholderText(comparison ? QStringLiteral("<5  >=3  3..8")
-                                              : QStringLiteral("shop*  *shop*  shop"));
+        editor->setPlaceholderText(ToQ(FilterHint(columns[static_cast<std::size_t>(c)].Column)));
         editor->setToolTip(
             comparison
                 ? QStringLiteral("Compare with <, <=, >, >=, = or give a range a..b")

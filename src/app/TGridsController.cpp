@@ -14,6 +14,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "app/TDomainGrid.h"
 #include "app/TGridNavigator.h"
@@ -21,6 +22,7 @@
 #include "app/TSkins.h"
 #include "session/TSession.h"
 #include "util/TRegistry.h"
+#include "util/TWindowState.h"
 #include "util/qt/TQtText.h"
 #include "util/ui/TPrompts.h"
 
@@ -65,14 +67,20 @@ TColumnList DraftColumns() {
 // its view, listing the optional columns it shows.
 constexpr const char* kWindowKey = "Software\\Norvale\\Window";
 
-void SortByColumn(TDomainGrid* grid, int column) {
+// A header click toggles the direction of the sorted column (no order given); the
+// header menu names the direction.
+void SortByColumn(TDomainGrid* grid, int column, std::optional<TSortOrder> order = {}) {
     if (column < 0 || column >= grid->ColumnCount())
         return;
-    grid->AskForValues(grid->Columns()[static_cast<std::size_t>(column)].Column);
+    const TColumn& shown = grid->Columns()[static_cast<std::size_t>(column)].Column;
+    grid->AskForValues(shown);
     {
         const THourglass hourglass;
         TDomainTable& table = grid->Table();
-        table.SortOn(grid->Columns()[static_cast<std::size_t>(column)].Column);
+        if (order)
+            table.SortOn(shown, *order);
+        else
+            table.ToggleSortOn(shown);
         table.First();
     }
     grid->SyncSortIndicator();
@@ -85,21 +93,27 @@ TGridsController::TGridsController(TSession& session, TMainShell& shell)
                             {.draft = false,
                              .groupByBox = true,
                              .stretchColumns = true,
-                             .viewName = QStringLiteral("grid1DBTableView1")},
+                             .viewName = QStringLiteral("grid1DBTableView1"),
+                             .emptyHint = {}},
                             shell_.TabSheet1);
     grid1->setObjectName(QStringLiteral("grid1"));
-    cxGrid1 = new TDomainGrid(session_.kbmMemTable1(), FullColumns(),
-                              {.draft = false,
-                               .groupByBox = false,
-                               .stretchColumns = true,
-                               .viewName = QStringLiteral("cxGridDBTableView1")},
-                              shell_.TabSheet2);
+    cxGrid1 = new TDomainGrid(
+        session_.kbmMemTable1(), FullColumns(),
+        {.draft = false,
+         .groupByBox = false,
+         .stretchColumns = true,
+         .viewName = QStringLiteral("cxGridDBTableView1"),
+         .emptyHint = QStringLiteral("The full list is empty.\n\nTo get the list of deleting "
+                                     "domains, click Update Domains (F5), or import a list you "
+                                     "have with File > Import List... (Ctrl+I).")},
+        shell_.TabSheet2);
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
     cxGrid2 = new TDomainGrid(session_.kbmDraft(), DraftColumns(),
                               {.draft = true,
                                .groupByBox = false,
-                               .stretchColumns = false,
-                               .viewName = QStringLiteral("cxGridDBTableView2")},
+                               .stretchColumns = true,
+                               .viewName = QStringLiteral("cxGridDBTableView2"),
+                               .emptyHint = {}},
                               shell_.TabSheet3);
     cxGrid2->setObjectName(QStringLiteral("cxGrid2"));
     for (TDomainGrid* grid : {grid1.data(), cxGrid1.data(), cxGrid2.data()}) {
@@ -127,6 +141,12 @@ TGridsController::TGridsController(TSession& session, TMainShell& shell)
             guarded(&TGridsController::cxGridDBTableView1ColumnHeaderClick));
     connect(cxGrid2, &TDomainGrid::headerClicked, this,
             guarded(&TGridsController::cxGridDBTableView2ColumnHeaderClick));
+    for (TDomainGrid* grid : {grid1.data(), cxGrid1.data()}) {
+        connect(grid, &TDomainGrid::sortRequested, this,
+                [parent, grid](int column, TSortOrder order) {
+                    RunCommand(parent, [&] { SortByColumn(grid, column, order); });
+                });
+    }
     connect(grid1, &TDomainGrid::filterChanged, this,
             guarded(&TGridsController::grid1DBTableView1DataControllerFilterChanged));
     connect(cxGrid1, &TDomainGrid::filterChanged, this,
@@ -137,9 +157,16 @@ TGridsController::TGridsController(TSession& session, TMainShell& shell)
     connect(cxGrid2, &TDomainGrid::deleteRequested, this,
             guarded(&TGridsController::DeleteCurrentDraft));
 
+    connect(shell_.FindInGrid, &QAction::triggered, this, [this] {
+        if (TDomainGrid* grid = GridForTab(shell_.ActiveTab()))
+            grid->FocusFilterRow();
+    });
+    shell_.FindInGrid->setEnabled(true);
+    shell_.ListCommands.Add(shell_.FindInGrid);
+
     PopupMenu2 = new QMenu(shell_.window);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    QAction* Addtodrafts1 = PopupMenu2->addAction(QStringLiteral("Add to drafts"));
+    QAction* Addtodrafts1 = PopupMenu2->addAction(QStringLiteral("&Add to drafts"));
     Addtodrafts1->setObjectName(QStringLiteral("Addtodrafts1"));
     connect(Addtodrafts1, &QAction::triggered, this,
             [this, parent] { RunCommand(parent, [this] { Addtodrafts1Click(); }); });
@@ -212,28 +239,35 @@ void TGridsController::AddCurrentToDrafts(int tab) {
         return;
     TDomainGrid* grid = GridForTab(tab);
     TDomainTable& source = session_.Lists().ForTab(tab);
-    if (source.RecordCount() == 0)
+    if (source.RecordCount() == 0 || !grid)
         return;
-    // A group row stands for many records, not for the current one.
-    if (grid && grid->GroupRowFocused())
-        return;
-    TDomainTable& drafts = session_.kbmDraft();
-    // Posted as the grid's own editor posts, so the draft grid follows it; the session
-    // writes draft.dat on every post.
-    drafts.Append();
-    drafts.SetText(TDomainField::Domain, source.Text(TDomainField::Domain));
-    drafts.SetText(TDomainField::ExDate, source.Text(TDomainField::ExDate));
-    drafts.SetText(TDomainField::Dom, source.Text(TDomainField::Dom));
-    drafts.SetSize(source.Size());
-    drafts.Post();
+    std::vector<TDomainTable::TRecordId> ids;
+    for (const std::size_t row : grid->SelectedTableRows()) ids.push_back(source.RecordAtRow(row));
+    session_.AddDrafts(source, ids);
 }
 
 void TGridsController::DeleteCurrentDraft(bool ask) {
-    if (session_.kbmDraft().RecordCount() == 0)
+    TDomainTable& drafts = session_.kbmDraft();
+    if (drafts.RecordCount() == 0)
         return;
-    if (ask && !TPrompts::Confirm(shell_.window, QStringLiteral("Delete record?")))
+    std::vector<TDomainTable::TRecordId> ids;
+    for (const std::size_t row : cxGrid2->SelectedTableRows())
+        ids.push_back(drafts.RecordAtRow(row));
+    if (ids.empty())
         return;
-    session_.DeleteCurrentDraft();
+    if (ask) {
+        QString question;
+        if (ids.size() == 1) {
+            std::string name;
+            AppendNameWithExtension(drafts.ViewOf(ids.front()), name);
+            question = QStringLiteral("Delete the draft %1?").arg(ToQ(name));
+        } else {
+            question = QStringLiteral("Delete the %1 selected drafts?").arg(ids.size());
+        }
+        if (!TPrompts::Confirm(shell_.window, question))
+            return;
+    }
+    session_.DeleteDrafts(ids);
 }
 
 // ---- the optional columns and the user's words ----
@@ -273,6 +307,35 @@ void TGridsController::StoreShownColumns() {
     registry.CloseKey();
 }
 
+void TGridsController::RestoreGridStates(const TWindowState& state) {
+    for (TDomainGrid* grid : {grid1, cxGrid1, cxGrid2}) {
+        const std::string name = FromQ(grid->View->objectName());
+        if (const auto widths = state.columnWidths.find(name); widths != state.columnWidths.end())
+            grid->SetColumnWidths(widths->second);
+        const auto group = state.groupColumns.find(name);
+        if (group == state.groupColumns.end() || group->second.empty())
+            continue;
+        const TColumn* column = FindColumn(group->second);
+        const int index = column ? IndexOfColumn(grid->Columns(), *column) : -1;
+        if (index >= 0 && grid->ColumnShown(index))
+            grid->GroupBy(index);
+    }
+}
+
+void TGridsController::StoreGridStates(TWindowState& state) const {
+    for (TDomainGrid* grid : {grid1, cxGrid1, cxGrid2}) {
+        const std::string name = FromQ(grid->View->objectName());
+        state.columnWidths[name] = grid->ColumnWidths();
+        if (grid->GroupBox) {
+            const int group = grid->GroupColumn();
+            state.groupColumns[name] =
+                group >= 0
+                    ? std::string(grid->Columns()[static_cast<std::size_t>(group)].Column.Name)
+                    : std::string();
+        }
+    }
+}
+
 void TGridsController::RefreshUserWords() {
     const QString words = ToQ(session_.UserWordsPath());
     if (wordsWatcher_ && QFileInfo::exists(words) && !wordsWatcher_->files().contains(words))
@@ -308,14 +371,19 @@ void TGridsController::ChangeSk(QAction* item) {
     shell_.TB->setStyleSheet(QString());
     if (position >= 0 && position < TSkins::kStoreCount)
         shell_.window->setStyleSheet(TSkins::StyleSheet(position));
-    for (TDomainGrid* grid : {grid1, cxGrid1, cxGrid2})
+    for (TDomainGrid* grid : {grid1, cxGrid1, cxGrid2}) {
         grid->SetGroupBoxBitmap(TSkins::ToolbarBitmap(position));
+        grid->SetSkinned(true);
+    }
     item->setChecked(true);
     StoreSkinChoice();
 }
 
 void TGridsController::None1Click(QAction* item) {
-    for (TDomainGrid* grid : {grid1, cxGrid1, cxGrid2}) grid->SetGroupBoxBitmap({});
+    for (TDomainGrid* grid : {grid1, cxGrid1, cxGrid2}) {
+        grid->SetGroupBoxBitmap({});
+        grid->SetSkinned(false);
+    }
     shell_.window->setStyleSheet(QString());
     item->setChecked(true);
     StoreSkinChoice();

@@ -15,6 +15,7 @@ class TDomainGrid;
 class TDomainTable;
 class TSession;
 struct TMainShell;
+struct TWindowState;
 
 // The lists on the main window: the three grids on the tabs (match list, full list,
 // drafts), their sorting and filters, adding to and deleting from the drafts, and the
@@ -39,8 +40,9 @@ public:
     void grid1DBTableView1DataControllerFilterChanged();
     void cxGridDBTableView1DataControllerFilterChanged();
     void Addtodrafts1Click();
+    // Adds the selected rows of the tab's grid to the drafts, in the grid's order.
     void AddCurrentToDrafts(int tab);
-    // Deletes the focused draft and rewrites draft.dat; ask: confirm first.
+    // Deletes the selected drafts and rewrites draft.dat; ask: confirm first, once.
     void DeleteCurrentDraft(bool ask);
 
     // The optional columns each grid shows, as the settings remember them, and the
@@ -51,6 +53,10 @@ public:
     // Computes the kept values of column for the whole table with the progress bar
     // moving, unless they are ready; the list commands are off meanwhile.
     void PrepareValues(TDomainTable& table, const TColumn& column);
+
+    // The grids' column widths and grouping, as the window keeps them between runs.
+    void RestoreGridStates(const TWindowState& state);
+    void StoreGridStates(TWindowState& state) const;
 
     // Start-up step 12 and the Skins menu.
     void StartupSkins();

@@ -63,11 +63,15 @@ void TGroupedModel::Rebuild() {
     }
     std::vector<std::uint32_t> order(groups_.size());
     for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-    // The groups in the order the table would sort their column.
+    // The groups in the order the table would sort their column, turned round while the
+    // table is sorted on it descending; the rows inside each keep the table's order.
+    const TColumn* sortColumn = table_.SortColumn();
+    const bool descending =
+        sortColumn && *sortColumn == column && table_.SortOrder() == TSortOrder::Descending;
     std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        if (numbers)
-            return numberOf[a] < numberOf[b];
-        return CompareFolded(groups_[a].value, groups_[b].value) < 0;
+        const int c = numbers ? (numberOf[a] > numberOf[b]) - (numberOf[a] < numberOf[b])
+                              : CompareTexts(column.SortKey, groups_[a].value, groups_[b].value);
+        return descending ? c > 0 : c < 0;
     });
     std::vector<TGroup> sorted;
     sorted.reserve(groups_.size());

@@ -36,11 +36,22 @@ QToolButton* MakeToolButton(QToolBar* bar, const QString& name, const QString& c
     return button;
 }
 
-QAction* MakeAction(QMenu* menu, const QString& name, const QString& caption) {
+QAction* MakeAction(QMenu* menu, const QString& name, const QString& caption,
+                    const QKeySequence& shortcut = {}) {
     QAction* action = menu->addAction(caption);
     action->setObjectName(name);
+    action->setShortcut(shortcut);
     action->setEnabled(false);
     return action;
+}
+
+// A toolbar button's tip names the menu item's shortcut that does the same.
+void SetToolTip(QToolButton* button, const QAction* sameCommand) {
+    const QString caption = button->text().trimmed();
+    const QKeySequence keys = sameCommand ? sameCommand->shortcut() : QKeySequence();
+    button->setToolTip(keys.isEmpty() ? caption
+                                      : QStringLiteral("%1 (%2)").arg(
+                                            caption, keys.toString(QKeySequence::NativeText)));
 }
 }  // namespace
 
@@ -49,6 +60,11 @@ TMainShell::TMainShell(QMainWindow* mainWindow) : window(mainWindow) {
     BuildMenus();
     BuildLayout();
     BuildStatusBar();
+    const std::pair<QToolButton*, QAction*> tips[] = {
+        {BtnInternet, New1}, {BtnApply, EditRule1},    {BtnPrintPreview, ProntPreview1},
+        {BtnPrint, Print1},  {bCheckUpdates, nullptr}, {btnWeb, nullptr},
+        {BtnHelp, Help2},    {btnRes, nullptr},        {btnExit, Exit1}};
+    for (const auto& [button, action] : tips) SetToolTip(button, action);
 }
 
 int TMainShell::ActiveTab() const {
@@ -93,37 +109,43 @@ void TMainShell::BuildToolbar() {
 }
 
 void TMainShell::BuildMenus() {
+    // Every menu and item has its mnemonic; Ctrl+K stays free for the availability check.
     QMenuBar* bar = window->menuBar();
     File1 = bar->addMenu(QStringLiteral("&File"));
-    New1 = MakeAction(File1, "New1", "&Update Domains");
-    ImportList1 = MakeAction(File1, "ImportList1", "Import List...");
-    EditRule1 = MakeAction(File1, "EditRule1", "&Apply Rule");
+    File1->setObjectName(QStringLiteral("File1"));
+    New1 = MakeAction(File1, "New1", "&Update Domains", QKeySequence(Qt::Key_F5));
+    ImportList1 = MakeAction(File1, "ImportList1", "&Import List...", Qt::CTRL | Qt::Key_I);
+    EditRule1 = MakeAction(File1, "EditRule1", "&Apply Rule", Qt::CTRL | Qt::Key_R);
     File1->addSeparator();
-    OpenSet1 = MakeAction(File1, "OpenSet1", "Open Set");
-    SaveSet1 = MakeAction(File1, "SaveSet1", "Save Set");
-    DeleteSet1 = MakeAction(File1, "DeleteSet1", "Delete Set");
+    OpenSet1 = MakeAction(File1, "OpenSet1", "&Open Set");
+    SaveSet1 = MakeAction(File1, "SaveSet1", "&Save Set");
+    DeleteSet1 = MakeAction(File1, "DeleteSet1", "&Delete Set");
+    BacktoDefaultSet2 = MakeAction(File1, "BacktoDefaultSet2", "&Back to Default Set");
     File1->addSeparator();
-    SaveAs1 = MakeAction(File1, "SaveAs1", "&Export...");
+    SaveAs1 = MakeAction(File1, "SaveAs1", "&Export...", Qt::CTRL | Qt::Key_E);
     File1->addSeparator();
-    ProntPreview1 = MakeAction(File1, "ProntPreview1", "Print Preview...");
-    Print1 = MakeAction(File1, "Print1", "&Print...");
+    ProntPreview1 =
+        MakeAction(File1, "ProntPreview1", "Print Pre&view...", Qt::CTRL | Qt::SHIFT | Qt::Key_P);
+    Print1 = MakeAction(File1, "Print1", "&Print...", Qt::CTRL | Qt::Key_P);
     File1->addSeparator();
-    Exit1 = MakeAction(File1, "Exit1", "E&xit");
+    Exit1 = MakeAction(File1, "Exit1", "E&xit", Qt::CTRL | Qt::Key_Q);
     Exit1->setEnabled(true);
     QObject::connect(Exit1, &QAction::triggered, window, [this] { window->close(); });
 
     Edit1 = bar->addMenu(QStringLiteral("&Edit"));
+    Edit1->setObjectName(QStringLiteral("Edit1"));
     Update1 = MakeAction(Edit1, "Update1", "&Insert Rule");
     DeleteRule1 = MakeAction(Edit1, "DeleteRule1", "&Delete Rule");
 
-    Skins1 = bar->addMenu(QStringLiteral("Skins"));
+    Skins1 = bar->addMenu(QStringLiteral("&Skins"));
+    Skins1->setObjectName(QStringLiteral("Skins1"));
     SkinGroup = new QActionGroup(window);
     SkinGroup->setExclusive(true);
-    None1 = MakeAction(Skins1, "None1", "None");
-    SK1 = MakeAction(Skins1, "SK1", "Office 2003");
-    SK2 = MakeAction(Skins1, "SK2", "Silver");
-    SK3 = MakeAction(Skins1, "SK3", "Mac");
-    SK4 = MakeAction(Skins1, "SK4", "Yellow");
+    None1 = MakeAction(Skins1, "None1", "&None");
+    SK1 = MakeAction(Skins1, "SK1", "&Office 2003");
+    SK2 = MakeAction(Skins1, "SK2", "&Silver");
+    SK3 = MakeAction(Skins1, "SK3", "&Mac");
+    SK4 = MakeAction(Skins1, "SK4", "&Yellow");
     int tag = -1;
     for (QAction* item : {None1, SK1, SK2, SK3, SK4}) {
         item->setCheckable(true);
@@ -133,23 +155,30 @@ void TMainShell::BuildMenus() {
     SK1->setChecked(true);
 
     Help1 = bar->addMenu(QStringLiteral("&Help"));
-    Help2 = MakeAction(Help1, "Help2", "&Online Help");
-    NorvaleOnWeb1 = MakeAction(Help1, "NorvaleOnWeb1", "Norvale on Web");
+    Help1->setObjectName(QStringLiteral("Help1"));
+    Help2 = MakeAction(Help1, "Help2", "&Online Help", QKeySequence(Qt::Key_F1));
+    NorvaleOnWeb1 = MakeAction(Help1, "NorvaleOnWeb1", "&Norvale on Web");
     Help1->addSeparator();
-    Checkforupdates1 = MakeAction(Help1, "Checkforupdates1", "Check for updates");
+    Checkforupdates1 = MakeAction(Help1, "Checkforupdates1", "&Check for updates");
     Help1->addSeparator();
-    About1 = MakeAction(Help1, "About1", "About");
+    About1 = MakeAction(Help1, "About1", "&About");
 
-    Resources1 = bar->addMenu(QStringLiteral("Resources"));
+    Resources1 = bar->addMenu(QStringLiteral("&Resources"));
     Resources1->setObjectName(QStringLiteral("Resources1"));
 
     PopResource = new QMenu(window);
     PopResource->setObjectName(QStringLiteral("PopResource"));
-    OnlineHelp1 = MakeAction(PopResource, "OnlineHelp1", "Online Help");
+    OnlineHelp1 = MakeAction(PopResource, "OnlineHelp1", "&Online Help");
     PopResource->addSeparator();
-    Domains1 = MakeAction(PopResource, "Domains1", "Domains");
+    Domains1 = MakeAction(PopResource, "Domains1", "&Domains");
     btnRes->setMenu(PopResource);
     btnRes->setEnabled(true);
+
+    FindInGrid = new QAction(QStringLiteral("&Find"), window);
+    FindInGrid->setObjectName(QStringLiteral("FindInGrid"));
+    FindInGrid->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    FindInGrid->setEnabled(false);
+    window->addAction(FindInGrid);
 }
 
 void TMainShell::BuildLayout() {
@@ -199,9 +228,13 @@ void TMainShell::BuildLayout() {
     RzToolButton2->setIcon(window->style()->standardIcon(QStyle::SP_TrashIcon));
     RzToolButton2->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     RzToolButton2->setEnabled(false);
+    lblRuleSet = new QLabel(RuleStrip);
+    lblRuleSet->setObjectName(QStringLiteral("lblRuleSet"));
+    lblRuleSet->setToolTip(QStringLiteral("The rule set in use"));
     stripLayout->addWidget(RzToolButton1);
     stripLayout->addWidget(RzToolButton2);
     stripLayout->addStretch(1);
+    stripLayout->addWidget(lblRuleSet);
     rightLayout->addWidget(RuleStrip);
 
     UpperSplitter->addWidget(pLeft);

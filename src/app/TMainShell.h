@@ -50,7 +50,8 @@ struct TMainShell {
     QAction* OpenSet1 = nullptr;
     QAction* SaveSet1 = nullptr;
     QAction* DeleteSet1 = nullptr;
-    QAction* SaveAs1 = nullptr;  // "&Export..."
+    QAction* BacktoDefaultSet2 = nullptr;  // "Back to Default Set", as in the rule list's pop-up
+    QAction* SaveAs1 = nullptr;            // "&Export..."
     QAction* ProntPreview1 = nullptr;
     QAction* Print1 = nullptr;
     QAction* Exit1 = nullptr;
@@ -82,10 +83,14 @@ struct TMainShell {
     QWidget* RuleStrip = nullptr;  // "Insert Rule" and "Delete Rule"
     QToolButton* RzToolButton1 = nullptr;
     QToolButton* RzToolButton2 = nullptr;
+    QLabel* lblRuleSet = nullptr;        // the rule set in use
     QTabWidget* PageControl1 = nullptr;  // 0 match list, 1 full list, 2 drafts
     QWidget* TabSheet1 = nullptr;
     QWidget* TabSheet2 = nullptr;
     QWidget* TabSheet3 = nullptr;
+
+    // Ctrl+F: the filter row of the grid in view (the grids controller serves it).
+    QAction* FindInGrid = nullptr;
 
     // ---- status bar ----
     QLabel* RzStatusPane1 = nullptr;  // "Found N domains"

@@ -38,17 +38,23 @@ TRulesController::TRulesController(TSession& session, TMainShell& shell, TGridsC
     });
     connect(lv_, &TRuleListView::RowsReordered, this,
             [this] { session_.ReplaceRules(lv_->Rows()); });
+    // A rule's values back in the editor, to insert a variant of it.
+    connect(lv_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
+        const int row = lv_->indexOfTopLevelItem(item);
+        if (row >= 0 && static_cast<std::size_t>(row) < session_.Rules().size())
+            ruleEditor_->SetValues(EditorValuesOf(session_.Rules()[static_cast<std::size_t>(row)]));
+    });
 
     popup_ = new QMenu(lv_);
     popup_->setObjectName(QStringLiteral("PopupMenu1"));
-    QAction* SelectAll1 = popup_->addAction(QStringLiteral("Select All"));
+    QAction* SelectAll1 = popup_->addAction(QStringLiteral("Select &All"));
     SelectAll1->setObjectName(QStringLiteral("SelectAll1"));
-    QAction* Deselectall1 = popup_->addAction(QStringLiteral("Deselect all"));
+    QAction* Deselectall1 = popup_->addAction(QStringLiteral("D&eselect all"));
     Deselectall1->setObjectName(QStringLiteral("Deselectall1"));
     popup_->addSeparator();
-    QAction* Deleteselected1 = popup_->addAction(QStringLiteral("Delete selected"));
+    QAction* Deleteselected1 = popup_->addAction(QStringLiteral("&Delete selected"));
     Deleteselected1->setObjectName(QStringLiteral("Deleteselected1"));
-    QAction* ClearAll1 = popup_->addAction(QStringLiteral("Clear All"));
+    QAction* ClearAll1 = popup_->addAction(QStringLiteral("&Clear All"));
     ClearAll1->setObjectName(QStringLiteral("ClearAll1"));
     lv_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(lv_, &QWidget::customContextMenuRequested, this,
@@ -110,6 +116,7 @@ void TRulesController::Close() {
 
 void TRulesController::ShowRules() {
     lv_->SetRows(session_.Rules());
+    shell_.lblRuleSet->setText(ToQ(session_.RuleSetTitle()));
 }
 
 void TRulesController::BtnInsertRecordClick() {

@@ -29,14 +29,14 @@ TSetsController::TSetsController(TSession& session, TMainShell& shell, QMenu* ru
     QAction* DeleteSet2 = nullptr;
     if (ruleListMenu) {
         ruleListMenu->addSeparator();
-        OpenSet2 = ruleListMenu->addAction(QStringLiteral("Open Set"));
+        OpenSet2 = ruleListMenu->addAction(QStringLiteral("&Open Set"));
         OpenSet2->setObjectName(QStringLiteral("OpenSet2"));
-        SaveSet2 = ruleListMenu->addAction(QStringLiteral("Save Set"));
+        SaveSet2 = ruleListMenu->addAction(QStringLiteral("&Save Set"));
         SaveSet2->setObjectName(QStringLiteral("SaveSet2"));
-        DeleteSet2 = ruleListMenu->addAction(QStringLiteral("Delete Set"));
+        DeleteSet2 = ruleListMenu->addAction(QStringLiteral("Delete Se&t"));
         DeleteSet2->setObjectName(QStringLiteral("DeleteSet2"));
         ruleListMenu->addSeparator();
-        BacktoDefaultSet1 = ruleListMenu->addAction(QStringLiteral("Back to Default Set"));
+        BacktoDefaultSet1 = ruleListMenu->addAction(QStringLiteral("&Back to Default Set"));
         BacktoDefaultSet1->setObjectName(QStringLiteral("BacktoDefaultSet1"));
         BacktoDefaultSet1->setEnabled(false);
         connect(ruleListMenu, &QMenu::aboutToShow, this, [this] { PopupMenu1Popup(); });
@@ -44,6 +44,13 @@ TSetsController::TSetsController(TSession& session, TMainShell& shell, QMenu* ru
                 command(&TSetsController::BacktoDefaultSet1Click));
         shell_.ListCommands.Add(BacktoDefaultSet1);
     }
+    // The File menu's item serves the same command; both are offered only while a set
+    // other than the default is in use.
+    connect(shell_.BacktoDefaultSet2, &QAction::triggered, this,
+            command(&TSetsController::BacktoDefaultSet1Click));
+    connect(shell_.File1, &QMenu::aboutToShow, this, [this] { PopupMenu1Popup(); });
+    shell_.ListCommands.Add(shell_.BacktoDefaultSet2);
+    PopupMenu1Popup();
     const struct {
         QAction* items[2];
         void (TSetsController::*handler)();
@@ -87,16 +94,20 @@ void TSetsController::DeleteSet1Click() {
 void TSetsController::OpenSetNamed(const std::string& name) {
     session_.OpenSet(name);
     emit RulesReplaced();
+    PopupMenu1Popup();
 }
 
 void TSetsController::BacktoDefaultSet1Click() {
     session_.BackToDefaultSet();
     emit RulesReplaced();
+    PopupMenu1Popup();
 }
 
 void TSetsController::PopupMenu1Popup() {
-    if (BacktoDefaultSet1)
-        BacktoDefaultSet1->setEnabled(!session_.DefaultSetActive() && !session_.InLongRun());
+    const bool enabled = !session_.DefaultSetActive() && !session_.InLongRun();
+    for (QAction* item : {BacktoDefaultSet1, shell_.BacktoDefaultSet2})
+        if (item)
+            item->setEnabled(enabled);
 }
 
 }  // namespace norvale

@@ -4,8 +4,10 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QScreen>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTimer>
+#include <algorithm>
 
 #include "app/TDomainGrid.h"
 #include "app/TGridsController.h"
@@ -14,6 +16,8 @@
 #include "app/TRulesController.h"
 #include "app/TSetsController.h"
 #include "app/TUpdateController.h"
+#include "util/TRegistry.h"
+#include "util/TWindowState.h"
 #include "util/qt/TQtText.h"
 #include "util/ui/TPrompts.h"
 
@@ -59,11 +63,55 @@ TfrmMain::TfrmMain(const TMainOptions& options, QWidget* parent)
     if (listsInBackground_)
         StartReadingLists();
 
-    // Centred at every start; no position or size is kept between runs.
+    // Centred unless the last run left a place that a screen shows.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         move(area.center() - QPoint(width() / 2, height() / 2));
     }
+    RunStartupStep([this] { RestoreWindowState(); });
+}
+
+void TfrmMain::RestoreWindowState() {
+    TRegistry registry(session_->Store());
+    const TWindowState state = TWindowState::Load(registry);
+    if (state.geometry) {
+        std::vector<TScreenRect> screens;
+        for (const QScreen* screen : QGuiApplication::screens()) {
+            const QRect area = screen->availableGeometry();
+            screens.push_back({area.x(), area.y(), area.width(), area.height()});
+        }
+        const TScreenRect& g = *state.geometry;
+        if (ShownOnAScreen(g, screens))
+            setGeometry(g.x, g.y, std::max(g.width, minimumWidth()),
+                        std::max(g.height, minimumHeight()));
+    }
+    if (state.maximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
+    for (const auto& [splitter, sizes] : {std::pair{shell_->MainSplitter, &state.mainSplitter},
+                                          std::pair{shell_->UpperSplitter, &state.upperSplitter}}) {
+        if (static_cast<int>(sizes->size()) == splitter->count())
+            splitter->setSizes(QList<int>(sizes->begin(), sizes->end()));
+    }
+    if (state.activeTab && *state.activeTab >= 0 &&
+        *state.activeTab < shell_->PageControl1->count())
+        shell_->PageControl1->setCurrentIndex(*state.activeTab);
+    grids_->RestoreGridStates(state);
+}
+
+void TfrmMain::StoreWindowState() {
+    TWindowState state;
+    const QRect normal = isMaximized() ? normalGeometry() : geometry();
+    if (normal.isValid())
+        state.geometry = TScreenRect{normal.x(), normal.y(), normal.width(), normal.height()};
+    state.maximized = isMaximized();
+    for (const auto& [splitter, sizes] : {std::pair{shell_->MainSplitter, &state.mainSplitter},
+                                          std::pair{shell_->UpperSplitter, &state.upperSplitter}}) {
+        for (const int size : splitter->sizes()) sizes->push_back(size);
+    }
+    state.activeTab = shell_->PageControl1->currentIndex();
+    grids_->StoreGridStates(state);
+    TRegistry registry(session_->Store());
+    state.Save(registry);
 }
 
 TfrmMain::~TfrmMain() {
@@ -200,6 +248,7 @@ void TfrmMain::FormClose() {
     if (closed_)
         return;
     closed_ = true;
+    RunCommand(this, [this] { StoreWindowState(); });
     RunCommand(this, [this] { rules_->Close(); });
 }
 

@@ -67,6 +67,10 @@ protected:
 private:
     void FormCreate();
     void RunStartupStep(const std::function<void()>& step);
+    // Size, place, splitters, active tab and the grids' columns and grouping, as the
+    // last run left them; a place no screen shows is not taken.
+    void RestoreWindowState();
+    void StoreWindowState();
     void LongRunChanged(bool running);
     void StartReadingLists();
     void ListsRead(TDomainLists::TReadLists&& read);

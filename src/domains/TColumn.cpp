@@ -16,6 +16,44 @@ constexpr bool AllSuitTheirValues() {
 static_assert(AllSuitTheirValues(), "a column of the table sorts or filters unlike its values");
 }  // namespace
 
+std::optional<std::uint32_t> DateKey(std::string_view text) {
+    // One or two digits, then the separator (none after the year).
+    const auto part = [&text](std::size_t minDigits, std::size_t maxDigits,
+                              char separator) -> std::optional<std::uint32_t> {
+        std::size_t n = 0;
+        std::uint32_t value = 0;
+        while (n < text.size() && n < maxDigits && text[n] >= '0' && text[n] <= '9')
+            value = value * 10 + static_cast<std::uint32_t>(text[n++] - '0');
+        if (n < minDigits)
+            return std::nullopt;
+        if (separator) {
+            if (n >= text.size() || text[n] != separator)
+                return std::nullopt;
+            ++n;
+        }
+        text.remove_prefix(n);
+        return value;
+    };
+    const auto month = part(1, 2, '/');
+    const auto day = month ? part(1, 2, '/') : std::nullopt;
+    const auto year = day ? part(4, 4, 0) : std::nullopt;
+    if (!year || !text.empty() || *month < 1 || *month > 12 || *day < 1 || *day > 31)
+        return std::nullopt;
+    return *year * 10000 + *month * 100 + *day;
+}
+
+int CompareTexts(TSortKey key, std::string_view a, std::string_view b) {
+    if (key == TSortKey::Date) {
+        const auto x = DateKey(a);
+        const auto y = DateKey(b);
+        if (x && y)
+            return *x == *y ? 0 : (*x < *y ? -1 : 1);
+        if (x || y)
+            return x ? -1 : 1;
+    }
+    return CompareFolded(a, b);
+}
+
 void AppendNameWithExtension(const TDomainRecordView& record, std::string& out) {
     out += record.Domain;
     out += '.';

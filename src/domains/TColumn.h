@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,7 +16,17 @@ class TDomainTable;
 enum class TSortKey : std::uint8_t {
     FoldedText,  // byte by byte with the ASCII letters folded (CompareFolded)
     Number,      // as signed numbers
+    Date,        // MM/DD/YYYY by the day it names; every other text after them, as FoldedText
 };
+
+// Which way a sort runs. Equal values keep their order of addition either way.
+enum class TSortOrder : std::uint8_t { Ascending, Descending };
+
+// A text that reads MM/DD/YYYY (a month or day may have one digit) as YYYYMMDD, a number
+// in the order of time; nullopt for any other text.
+std::optional<std::uint32_t> DateKey(std::string_view text);
+// Two texts in the order of a key for texts (FoldedText or Date): <0, 0 or >0.
+int CompareTexts(TSortKey key, std::string_view a, std::string_view b);
 
 // What a column's filter editor takes.
 enum class TFilterKind : std::uint8_t {
@@ -154,7 +165,8 @@ void AppendNameWithExtension(const TDomainRecordView& record, std::string& out);
 // The column table.
 inline constexpr TColumn kDomainColumn{"domain", "Domain name", FieldSource(TDomainField::Domain)};
 inline constexpr TColumn kExtensionColumn{"extension", "Extension", FieldSource(TDomainField::Dom)};
-inline constexpr TColumn kDateColumn{"date", "Exp.Date", FieldSource(TDomainField::ExDate)};
+inline constexpr TColumn kDateColumn{"date", "Exp.Date", FieldSource(TDomainField::ExDate),
+                                     TSortKey::Date};
 inline constexpr TColumn kSizeColumn{"size", "Size", FieldSource(TDomainField::Size),
                                      TSortKey::Number, TFilterKind::Comparison};
 inline constexpr TColumn kNameColumn{"name", "Domain name & Ext.",

@@ -350,4 +350,14 @@ std::string EqualsFilterText(const TColumn& column, std::string_view value) {
     return text;
 }
 
+std::string_view FilterHint(const TColumn& column) {
+    if (column.FilterKind == TFilterKind::Comparison)
+        return "<5  >=3  3..8";
+    if (column.SortKey == TSortKey::Date)
+        return "12/*/2026  */2025";
+    if (column == kExtensionColumn)
+        return "com  co*  *uk";
+    return "shop*  *shop*  shop";
+}
+
 }  // namespace norvale

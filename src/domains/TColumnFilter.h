@@ -102,4 +102,9 @@ std::optional<TDistinctValues> DistinctValues(const TDomainTable& table, const T
 // be escaped, so such a value stays a pattern).
 std::string EqualsFilterText(const TColumn& column, std::string_view value);
 
+// The examples a column's empty filter editor shows, each a condition the column takes,
+// two blanks apart: comparisons for numbers, patterns of dates for dates, of
+// extensions for the extension and of names for other texts.
+std::string_view FilterHint(const TColumn& column);
+
 }  // namespace norvale

@@ -724,19 +724,20 @@ void TDomainTable::GotoBookmark(const TBookmark& bookmark) {
     MoveTo(RowOfRecord(bookmark.id));
 }
 
-bool TDomainTable::Less(TRecordId a, TRecordId b) const {
-    if (!sortField_)
-        return LessComputed(a, b);
-    const TSlot& x = slots_[a];
-    const TSlot& y = slots_[b];
+int TDomainTable::CompareValues(TRecordId a, TRecordId b) const {
+    if (!RadixSorted())
+        return CompareComputed(a, b);
     if (*sortField_ == TDomainField::Size) {
-        if (x.size != y.size)
-            return x.size < y.size;
-        return a < b;
+        const std::int32_t x = slots_[a].size, y = slots_[b].size;
+        return x == y ? 0 : (x < y ? -1 : 1);
     }
-    const int c = CompareFolded(TextOf(a, *sortField_), TextOf(b, *sortField_));
+    return CompareFolded(TextOf(a, *sortField_), TextOf(b, *sortField_));
+}
+
+bool TDomainTable::Less(TRecordId a, TRecordId b) const {
+    const int c = CompareValues(a, b);
     if (c != 0)
-        return c < 0;
+        return sortOrder_ == TSortOrder::Descending ? c > 0 : c < 0;
     return a < b;
 }
 
@@ -907,20 +908,65 @@ void TDomainTable::SortLiveBySize(std::vector<TRecordId>& out) const {
     }
 }
 
-bool TDomainTable::LessComputed(TRecordId a, TRecordId b) const {
+int TDomainTable::CompareComputed(TRecordId a, TRecordId b) const {
     const TColumn& column = *sortColumn_;
     if (column.SortKey == TSortKey::Number) {
         const std::int64_t x = column.NumberOf(*this, a);
         const std::int64_t y = column.NumberOf(*this, b);
-        if (x != y)
-            return x < y;
-        return a < b;
+        return x == y ? 0 : (x < y ? -1 : 1);
     }
     std::string x, y;
-    const int c = CompareFolded(column.TextOf(*this, a, x), column.TextOf(*this, b, y));
-    if (c != 0)
-        return c < 0;
-    return a < b;
+    return CompareTexts(column.SortKey, column.TextOf(*this, a, x), column.TextOf(*this, b, y));
+}
+
+// Each record's day as a 32-bit key (any other text above every day), then stable
+// counting passes of 16 bits over key and id packed in one number, skipping a pass whose
+// digit every key shares: a list spans a few days, so usually one pass. The texts that
+// are no dates, at the end, are then put in text order.
+void TDomainTable::SortLiveByDate(const TColumn& column, std::vector<TRecordId>& out) const {
+    const std::size_t n = TotalRecordCount();
+    ResizeForOverwrite(out, n);
+    if (n == 0)
+        return;
+    constexpr std::uint32_t kNotADate = 0xFFFFFFFFu;
+    auto packed = AllocScratch<std::uint64_t>(n);
+    std::string scratch;
+    std::uint32_t first = 0, diff = 0;
+    std::size_t i = 0, texts = 0;
+    for (TRecordId id = 0; id < slots_.size(); ++id) {
+        if (slots_[id].deleted)
+            continue;
+        const auto day = DateKey(column.TextOf(*this, id, scratch));
+        const std::uint32_t key = day ? *day : kNotADate;
+        texts += day ? 0 : 1;
+        if (i == 0)
+            first = key;
+        diff |= key ^ first;
+        packed[i++] = std::uint64_t(key) << 32 | id;
+    }
+    TScratch<std::uint64_t> aside;
+    for (const unsigned digit : {0u, 16u}) {
+        if (((diff >> digit) & 0xFFFF) == 0)
+            continue;
+        if (!aside)
+            aside = AllocScratch<std::uint64_t>(n);
+        const unsigned shift = 32 + digit;
+        std::vector<std::uint32_t> next(0x10001, 0);
+        for (std::size_t k = 0; k < n; ++k) ++next[((packed[k] >> shift) & 0xFFFF) + 1];
+        for (std::size_t d = 1; d < next.size(); ++d) next[d] += next[d - 1];
+        for (std::size_t k = 0; k < n; ++k)
+            aside[next[(packed[k] >> shift) & 0xFFFF]++] = packed[k];
+        std::swap(packed, aside);
+    }
+    for (std::size_t k = 0; k < n; ++k) out[k] = static_cast<TRecordId>(packed[k]);
+    if (texts > 1) {
+        std::string x, y;
+        std::stable_sort(out.end() - static_cast<std::ptrdiff_t>(texts), out.end(),
+                         [&](TRecordId a, TRecordId b) {
+                             return CompareFolded(column.TextOf(*this, a, x),
+                                                  column.TextOf(*this, b, y)) < 0;
+                         });
+    }
 }
 
 // Each record's value is computed once, then the ids are sorted by value and id, which
@@ -1013,10 +1059,14 @@ void TDomainTable::RebuildOrder(bool keepSort) {
         sorted_.shrink_to_fit();
     }
     if (sortColumn_ && !sortedValid_) {
-        if (sortField_)
+        if (RadixSorted())
             SortLive(*sortField_, sorted_);
+        else if (sortColumn_->SortKey == TSortKey::Date)
+            SortLiveByDate(*sortColumn_, sorted_);
         else
             SortLiveComputed(*sortColumn_, sorted_);
+        if (sortOrder_ == TSortOrder::Descending)
+            ReverseKeepingTies(sorted_);
         sortedValid_ = true;
     }
     if (sortColumn_ && filter_) {
@@ -1041,8 +1091,28 @@ void TDomainTable::RebuildOrder(bool keepSort) {
     ClampCursor();
 }
 
-void TDomainTable::SortOn(const TColumn& column) {
+// The ascending order turned round: equal values are back in their order of addition.
+void TDomainTable::ReverseKeepingTies(std::vector<TRecordId>& ids) const {
+    std::reverse(ids.begin(), ids.end());
+    std::size_t begin = 0;
+    while (begin < ids.size()) {
+        std::size_t end = begin + 1;
+        while (end < ids.size() && CompareValues(ids[end - 1], ids[end]) == 0) ++end;
+        std::reverse(ids.begin() + static_cast<std::ptrdiff_t>(begin),
+                     ids.begin() + static_cast<std::ptrdiff_t>(end));
+        begin = end;
+    }
+}
+
+void TDomainTable::ToggleSortOn(const TColumn& column) {
+    const bool ascendingNow =
+        sortColumn_ && *sortColumn_ == column && sortOrder_ == TSortOrder::Ascending;
+    SortOn(column, ascendingNow ? TSortOrder::Descending : TSortOrder::Ascending);
+}
+
+void TDomainTable::SortOn(const TColumn& column, TSortOrder order) {
     sortColumn_ = column;
+    sortOrder_ = order;
     sortField_.reset();
     if (column.Source.Kind == TValueSource::TKind::Field)
         sortField_ = column.Source.Field;
@@ -1053,6 +1123,7 @@ void TDomainTable::SortOn(const TColumn& column) {
 
 void TDomainTable::ClearSort() {
     sortColumn_.reset();
+    sortOrder_ = TSortOrder::Ascending;
     sortField_.reset();
     RebuildOrder();
     First();

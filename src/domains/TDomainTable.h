@@ -116,14 +116,19 @@ public:
     bool BookmarkValid(const TBookmark& bookmark) const;
     void GotoBookmark(const TBookmark& bookmark);
 
-    // One-column ascending sort, stable: equal values keep their order of addition.
-    // Texts compare byte by byte with ASCII letters folded to one case (CompareFolded),
-    // numbers as numbers. A field's column sorts by radix and counting passes over the
-    // stored texts; a computed column computes each record's value once per sort.
-    void SortOn(const TColumn& column);
+    // One-column sort, stable in both directions: equal values keep their order of
+    // addition. Values compare by the column's sort key: texts byte by byte with ASCII
+    // letters folded to one case (CompareFolded), numbers as numbers, dates by the day
+    // (CompareTexts). A field's text column sorts by radix and counting passes over the
+    // stored texts; other columns compute each record's value once per sort.
+    void SortOn(const TColumn& column, TSortOrder order = TSortOrder::Ascending);
     void SortOn(TDomainField field) { SortOn(ColumnOfField(field)); }
+    // A header click: ascending on a column not sorted on, the other direction on the
+    // sorted one.
+    void ToggleSortOn(const TColumn& column);
     void ClearSort();
     const TColumn* SortColumn() const { return sortColumn_ ? &*sortColumn_ : nullptr; }
+    TSortOrder SortOrder() const { return sortOrder_; }
     // The field of the sort's column; nullopt unsorted or sorted by a computed column.
     std::optional<TDomainField> SortField() const { return sortField_; }
 
@@ -186,12 +191,19 @@ private:
     const char* TextPointer(std::uint64_t offset) const;
     // A text of the record in slot s (field is not Size).
     std::string_view TextIn(const TSlot& s, TDomainField field) const;
+    // The order of the sort: its values (<0, 0, >0, ascending), then Less with the
+    // direction and the order of addition.
+    int CompareValues(TRecordId a, TRecordId b) const;
+    int CompareComputed(TRecordId a, TRecordId b) const;
     bool Less(TRecordId a, TRecordId b) const;
-    bool LessComputed(TRecordId a, TRecordId b) const;
+    // The sort's field when its radix passes apply (a text compared as text, or Size).
+    bool RadixSorted() const { return sortField_ && sortColumn_->SortKey != TSortKey::Date; }
     // Every live record in the order of field, into out (whose memory is reused).
     void SortLive(TDomainField field, std::vector<TRecordId>& out) const;
     void SortLiveBySize(std::vector<TRecordId>& out) const;
     void SortLiveComputed(const TColumn& column, std::vector<TRecordId>& out) const;
+    void SortLiveByDate(const TColumn& column, std::vector<TRecordId>& out) const;
+    void ReverseKeepingTies(std::vector<TRecordId>& ids) const;
     // One bit per slot: set for the live records the filter lets through.
     std::vector<std::uint64_t> FilterBits() const;
     // From the sort and filter settings; keepSort: only the filter changed.
@@ -227,6 +239,7 @@ private:
     bool sortedValid_ = false;       // sorted_ holds the order of sortColumn_
     std::optional<TColumn> sortColumn_;
     std::optional<TDomainField> sortField_;  // set when sortColumn_ is a field's
+    TSortOrder sortOrder_ = TSortOrder::Ascending;
     TFilter filter_;
 
     bool active_ = false;

@@ -47,4 +47,19 @@ TRule BuildRule(const TRuleEditorValues& values) {
     return RuleFromCells(std::move(cells), true);
 }
 
+TRuleEditorValues EditorValuesOf(const TRule& rule) {
+    TRuleEditorValues values;
+    values.keyword = rule.keyword;
+    values.position =
+        rule.position == TKeyPosition::Unmarked ? TKeyPosition::Anywhere : rule.position;
+    values.excludeKeyword = rule.excludeKeyword;
+    values.noDashes = rule.noDashes;
+    values.noDigits = rule.noDigits;
+    values.length = rule.length.choice;
+    if (rule.length.choice != TLengthChoice::NoMatter)
+        values.lengthText = rule.length.number;
+    values.extensions = rule.extensions;
+    return values;
+}
+
 }  // namespace norvale

@@ -22,6 +22,11 @@ struct TRuleEditorValues {
 // limit: a keyword or excluded keyword longer than kMaxKeywordLength is refused.
 TRule BuildRule(const TRuleEditorValues& values);
 
+// The editor's values that give rule again (check mark aside); a position the editor
+// does not offer (Unmarked) shows as anywhere, and a rule without a length test keeps
+// the editor's initial number.
+TRuleEditorValues EditorValuesOf(const TRule& rule);
+
 // Lower-cases ASCII letters and trims blanks and control characters at both ends.
 std::string LowerTrimmed(std::string_view text);
 

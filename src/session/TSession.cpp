@@ -134,6 +134,16 @@ void TSession::LoadRulesFrom(const std::string& path, bool keepAside) {
     BuildActiveRules();
 }
 
+std::string TSession::RuleSetTitle() const {
+    if (defaultSetActive_)
+        return "Default rules";
+    const std::string_view extension(kSetFileExtension);
+    std::string name = currentSetFile_;
+    if (name.ends_with(extension))
+        name.resize(name.size() - extension.size());
+    return name;
+}
+
 void TSession::LoadRules() {
     LoadRulesFrom(CurrentRuleListPath(), false);
 }
@@ -319,6 +329,45 @@ void TSession::DeleteCurrentDraft() {
     drafts.Delete();
     // Written at once, so a deleted draft does not come back at the next start.
     lists_.SaveDraftList();
+}
+
+void TSession::AddDrafts(const TDomainTable& source,
+                         const std::vector<TDomainTable::TRecordId>& ids) {
+    if (ids.empty())
+        return;
+    TDomainTable& drafts = lists_.kbmDraft;
+    {
+        const TControlsSuspended suspended(drafts);
+        // One write for the lot, not one per record.
+        auto afterPost = std::move(drafts.AfterPost);
+        drafts.AfterPost = nullptr;
+        try {
+            for (const TDomainTable::TRecordId id : ids) drafts.AppendRecord(source.RecordOf(id));
+        } catch (...) {
+            drafts.AfterPost = std::move(afterPost);
+            throw;
+        }
+        drafts.AfterPost = std::move(afterPost);
+    }
+    lists_.SaveDraftList();
+}
+
+void TSession::DeleteDrafts(const std::vector<TDomainTable::TRecordId>& ids) {
+    TDomainTable& drafts = lists_.kbmDraft;
+    bool deleted = false;
+    {
+        const TControlsSuspended suspended(drafts);
+        for (const TDomainTable::TRecordId id : ids) {
+            const std::size_t row = drafts.RowOfRecord(id);
+            if (row == TDomainTable::npos)
+                continue;
+            drafts.MoveTo(row);
+            drafts.Delete();
+            deleted = true;
+        }
+    }
+    if (deleted)
+        lists_.SaveDraftList();
 }
 
 // ---- export ----

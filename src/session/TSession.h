@@ -84,6 +84,8 @@ public:
     bool DefaultSetActive() const { return defaultSetActive_; }
     // "NAME.set" of the set last opened; kept when the default set is current again.
     const std::string& CurrentSetFile() const { return currentSetFile_; }
+    // What the window calls the rule list in use: "Default rules" or the set's name.
+    std::string RuleSetTitle() const;
     std::string RulesFilePath() const;
     std::string CurrentRuleListPath() const;  // rules.dat or the open set's file
 
@@ -148,6 +150,10 @@ public:
     // draft.dat is written at once.
     void DeleteDraft(std::size_t index);
     void DeleteCurrentDraft();
+    // Several drafts at once, with one write of draft.dat: the records of source in the
+    // order given, and the drafts given by their ids (ids no longer there are skipped).
+    void AddDrafts(const TDomainTable& source, const std::vector<TDomainTable::TRecordId>& ids);
+    void DeleteDrafts(const std::vector<TDomainTable::TRecordId>& ids);
 
     // ---- export ----
     // The export lines of what the list yields, in its order and through its filter.

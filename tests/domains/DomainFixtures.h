@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <ostream>
+#include <regex>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "domains/TDomainTable.h"
@@ -105,10 +108,12 @@ inline std::vector<TDomainRecord> ShapedRecords(const TRecordShape& shape, std::
     return records;
 }
 
-// The order the table must yield: stable, ASCII letters folded, bytes unsigned,
-// Size as a number.
+// The order the table must yield: stable in both directions, ASCII letters folded,
+// bytes unsigned, Size as a number, ExDate by the day where it reads MM/DD/YYYY and
+// as text after the dates.
 inline std::vector<TDomainRecord> ReferenceSort(std::vector<TDomainRecord> records,
-                                                TDomainField field) {
+                                                TDomainField field,
+                                                TSortOrder direction = TSortOrder::Ascending) {
     const auto text = [&](const TDomainRecord& r) -> const std::string& {
         return field == TDomainField::Domain ? r.Domain
                : field == TDomainField::Dom  ? r.Dom
@@ -125,11 +130,37 @@ inline std::vector<TDomainRecord> ReferenceSort(std::vector<TDomainRecord> recor
     }
     std::vector<std::size_t> order(records.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    // The day of each MM/DD/YYYY text as (year, month, day); nullopt for any other text.
+    std::vector<std::optional<std::tuple<int, int, int>>> days;
+    if (field == TDomainField::ExDate) {
+        static const std::regex kDate("([0-9]{1,2})/([0-9]{1,2})/([0-9]{4})");
+        for (const auto& r : records) {
+            std::smatch m;
+            std::optional<std::tuple<int, int, int>> day;
+            if (std::regex_match(r.ExDate, m, kDate)) {
+                const int month = std::stoi(m[1]), date = std::stoi(m[2]);
+                if (month >= 1 && month <= 12 && date >= 1 && date <= 31)
+                    day = std::tuple(std::stoi(m[3]), month, date);
+            }
+            days.push_back(day);
+        }
+    }
+    const auto compare = [&](std::size_t a, std::size_t b) {
         if (field == TDomainField::Size)
-            return records[a].Size < records[b].Size;
+            return (records[a].Size > records[b].Size) - (records[a].Size < records[b].Size);
+        if (field == TDomainField::ExDate) {
+            const auto& x = days[a];
+            const auto& y = days[b];
+            if (x && y)
+                return (*x > *y) - (*x < *y);
+            if (x || y)
+                return x ? -1 : 1;
+        }
         // char_traits<char> compares bytes as unsigned char.
-        return folded[a] < folded[b];
+        return folded[a].compare(folded[b]);
+    };
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return direction == TSortOrder::Ascending ? compare(a, b) < 0 : compare(a, b) > 0;
     });
     std::vector<TDomainRecord> sorted;
     for (std::size_t i : order) sorted.push_back(std::move(records[i]));

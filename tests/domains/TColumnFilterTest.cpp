@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace norvale {
 namespace {
 
@@ -92,6 +94,40 @@ TEST(TColumnFilter, BadTextKeepsTheEarlierCondition) {
     EXPECT_TRUE(filter.ConditionOn(kSizeColumn)->MatchesNumber(4));
     filter.Set(kSizeColumn, "");
     EXPECT_TRUE(filter.Empty());
+}
+
+// Each example of a column's hint is a condition the column takes and one that a
+// value of its kind can meet; a date's or a size's hint is no name pattern.
+TEST(TColumnFilter, EveryColumnsHintShowsConditionsOfItsKind) {
+    struct TCase {
+        const TColumn& column;
+        TDomainRecord fits;  // a record meeting the hint's first example
+    };
+    const TCase cases[] = {
+        {kDomainColumn, {"shop", "com", "", 1}},      {kExtensionColumn, {"x", "com", "", 1}},
+        {kDateColumn, {"x", "com", "12/31/2026", 1}}, {kSizeColumn, {"x", "com", "", 4}},
+        {kScoreColumn, {"x", "com", "", 1}},
+    };
+    for (const TCase& c : cases) {
+        const std::string hint(FilterHint(c.column));
+        EXPECT_EQ(hint.find("shop") != std::string::npos, c.column == kDomainColumn)
+            << c.column.Name << ": " << hint;
+        std::size_t start = 0;
+        bool first = true;
+        while (start < hint.size()) {
+            const std::size_t end = std::min(hint.find("  ", start), hint.size());
+            const std::string example = hint.substr(start, end - start);
+            TColumnFilter filter;
+            EXPECT_NO_THROW(filter.Set(c.column, example)) << c.column.Name << ": " << example;
+            if (first && c.column.FilterKind == TFilterKind::Pattern) {
+                std::string value;
+                c.column.AppendText(c.fits.View(), value);
+                EXPECT_TRUE(MatchesPattern(example, value)) << c.column.Name << ": " << example;
+            }
+            first = false;
+            start = end + 2;
+        }
+    }
 }
 
 class TFilterTable : public ::testing::Test {

@@ -116,6 +116,76 @@ TEST(TColumnTest, AComputedColumnSortsStablyAsNumbersOrFoldedTexts) {
     EXPECT_EQ(table.SortColumn(), nullptr);
 }
 
+TEST(TColumnTest, DateKeyReadsMonthDayYearOnly) {
+    struct TCase {
+        const char* text;
+        std::optional<std::uint32_t> key;
+    };
+    const TCase cases[] = {
+        {"05/31/2008", 20080531},     {"1/2/2024", 20240102},        {"12/01/2024", 20241201},
+        {"", std::nullopt},           {"5/31/08", std::nullopt},     {"13/01/2024", std::nullopt},
+        {"00/10/2024", std::nullopt}, {"05/32/2024", std::nullopt},  {"05/00/2024", std::nullopt},
+        {"05-31-2008", std::nullopt}, {" 05/31/2008", std::nullopt}, {"05/31/2008 ", std::nullopt},
+        {"123/1/2024", std::nullopt}, {"05/31/20080", std::nullopt}, {"05/31/", std::nullopt},
+        {"2008/05/31", std::nullopt}, {"n/a", std::nullopt},
+    };
+    for (const TCase& c : cases) EXPECT_EQ(DateKey(c.text), c.key) << '"' << c.text << '"';
+}
+
+// Dates by the day across years, equal days in their order of addition, every other
+// text after the dates in text order; descending turns that round, equal days excepted.
+TEST(TColumnTest, TheDateColumnSortsByTheDayAndOtherTextsAfterIt) {
+    const std::vector<TDomainRecord> records = {
+        {"a", "com", "12/31/2023", 1}, {"b", "com", "01/01/2024", 1}, {"c", "com", "1/2/2024", 1},
+        {"d", "com", "n/a", 1},        {"e", "com", "1/1/2024", 1},   {"f", "com", "13/01/2024", 1},
+        {"g", "com", "", 1},           {"h", "com", "01/01/2024", 1}, {"i", "com", "02/11/2023", 1},
+        {"k", "com", "07/04/1999", 1},  // far enough back to differ in every 16 bits of the day
+    };
+    struct TCase {
+        TSortOrder order;
+        std::vector<std::string> names;
+    };
+    const TCase cases[] = {
+        {TSortOrder::Ascending, {"k", "i", "a", "b", "e", "h", "c", "g", "f", "d"}},
+        {TSortOrder::Descending, {"d", "f", "g", "c", "b", "e", "h", "a", "i", "k"}},
+    };
+    for (const TCase& c : cases) {
+        TDomainTable table = TableOf(records);
+        table.SortOn(kDateColumn, c.order);
+        EXPECT_EQ(WalkDomains(table), c.names);
+        // A record added while sorted lands in its place.
+        table.AppendRecord("j", "com", "06/15/2023", 1);
+        auto names = c.names;
+        names.insert(names.begin() + (c.order == TSortOrder::Ascending ? 2 : 8), "j");
+        EXPECT_EQ(WalkDomains(table), names);
+    }
+}
+
+TEST(TColumnTest, AHeaderClickTogglesTheDirectionOfTheSortedColumnOnly) {
+    TDomainTable table = TableOf(Records());
+    struct TStep {
+        const TColumn* column;
+        TSortOrder order;
+        const char* first;
+    };
+    const TStep steps[] = {
+        {&kDomainColumn, TSortOrder::Ascending, "bo"},
+        {&kDomainColumn, TSortOrder::Descending, "zz"},
+        {&kDomainColumn, TSortOrder::Ascending, "bo"},
+        {&kLength, TSortOrder::Ascending, "bo"},  // another column starts ascending
+        {&kLength, TSortOrder::Descending, "tenletters"},
+        {&kDomainColumn, TSortOrder::Ascending, "bo"},
+    };
+    for (const TStep& step : steps) {
+        table.ToggleSortOn(*step.column);
+        EXPECT_EQ(table.SortColumn()->Name, step.column->Name);
+        EXPECT_EQ(table.SortOrder(), step.order);
+        EXPECT_EQ(WalkDomains(table).front(), step.first) << step.column->Name;
+    }
+    table.ClearSort();
+    EXPECT_EQ(table.SortOrder(), TSortOrder::Ascending);
+}
+
 TEST(TColumnTest, AComputedColumnFiltersLikeItsKindAndOffersItsValues) {
     TDomainTable table = TableOf(Records());
     struct TCase {

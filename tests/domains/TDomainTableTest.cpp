@@ -38,29 +38,33 @@ std::int64_t CopySize(const TDomainRecordView& r) {
 constexpr TColumn kComputedCopies[] = {
     {"domain copy", "Domain copy", ComputedText(CopyDomain)},
     {"dom copy", "Dom copy", ComputedText(CopyDom)},
-    {"exdate copy", "ExDate copy", ComputedText(CopyExDate)},
+    {"exdate copy", "ExDate copy", ComputedText(CopyExDate), TSortKey::Date},
     {"size copy", "Size copy", ComputedNumber(CopySize), TSortKey::Number, TFilterKind::Comparison},
 };
 const TColumn& ComputedCopy(TDomainField field) {
     return kComputedCopies[static_cast<std::size_t>(field)];
 }
 
-// Each field's sort, by its own column and by its computed copy.
+// Each field's sort, by its own column and by its computed copy, in both directions.
 struct TSortCase {
     TDomainField field;
     bool computed;
+    TSortOrder order = TSortOrder::Ascending;
 };
 std::vector<TSortCase> EverySort() {
     std::vector<TSortCase> out;
     for (TDomainField field : kAllFields)
-        for (bool computed : {false, true}) out.push_back({field, computed});
+        for (bool computed : {false, true})
+            for (TSortOrder order : {TSortOrder::Ascending, TSortOrder::Descending})
+                out.push_back({field, computed, order});
     return out;
 }
 void SortOn(TDomainTable& table, const TSortCase& c) {
-    table.SortOn(c.computed ? ComputedCopy(c.field) : ColumnOfField(c.field));
+    table.SortOn(c.computed ? ComputedCopy(c.field) : ColumnOfField(c.field), c.order);
 }
 std::string Name(const TSortCase& c) {
-    return std::string(DomainFieldName(c.field)) + (c.computed ? " computed" : "");
+    return std::string(DomainFieldName(c.field)) + (c.computed ? " computed" : "") +
+           (c.order == TSortOrder::Descending ? " descending" : "");
 }
 
 bool IsCom(const TDomainTable& t, TDomainTable::TRecordId id) {
@@ -122,13 +126,14 @@ void ExpectSortsAndFiltersAgree(const std::vector<TDomainRecord>& records) {
         return (domain.size() + exDate.size() + static_cast<std::uint32_t>(size)) % 2 == 1;
     };
     std::vector<bool> deleted(records.size());
-    const auto expected = [&](TDomainField field, bool filtered) {
+    const auto expected = [&](TDomainField field, bool filtered,
+                              TSortOrder order = TSortOrder::Ascending) {
         std::vector<TDomainRecord> live;
         for (std::size_t id = 0; id < records.size(); ++id)
             if (!deleted[id])
                 live.push_back(records[id]);
         std::vector<TDomainRecord> out;
-        for (const auto& r : ReferenceSort(live, field))
+        for (const auto& r : ReferenceSort(live, field, order))
             if (!filtered || wanted(r.Domain, r.ExDate, r.Size))
                 out.push_back(r);
         return out;
@@ -150,7 +155,7 @@ void ExpectSortsAndFiltersAgree(const std::vector<TDomainRecord>& records) {
     }
     for (const TSortCase& c : EverySort()) {
         SortOn(table, c);
-        EXPECT_EQ(Walk(table), expected(c.field, false)) << Name(c);
+        EXPECT_EQ(Walk(table), expected(c.field, false, c.order)) << Name(c);
         EXPECT_TRUE(rowsAgree(table)) << Name(c);
     }
     const auto filter = [&wanted](const TDomainTable& t, TDomainTable::TRecordId id) {
@@ -258,14 +263,14 @@ TEST(TDomainTableTest, RecordsAppendedWhileSortedAndFilteredLandInTheirPlace) {
             }
         }
         std::vector<TDomainRecord> expected;
-        for (const auto& r : ReferenceSort(all, field))
+        for (const auto& r : ReferenceSort(all, field, c.order))
             if (wanted(r))
                 expected.push_back(r);
         EXPECT_EQ(Walk(table), expected) << Name(c);
         EXPECT_EQ(table.RecordCount(), expected.size());
         EXPECT_EQ(table.TotalRecordCount(), all.size());
         table.ClearFilter();
-        EXPECT_EQ(Walk(table), ReferenceSort(all, field)) << Name(c);
+        EXPECT_EQ(Walk(table), ReferenceSort(all, field, c.order)) << Name(c);
     }
 }
 

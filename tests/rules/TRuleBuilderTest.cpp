@@ -100,5 +100,43 @@ TEST(RuleBuilder, RefusesAKeywordLongerThanTheBoxTakes) {
     EXPECT_THROW(BuildRule(v), ENorvaleError);
 }
 
+// A double-clicked rule fills the editor: inserting it again gives the same rule.
+TEST(RuleBuilder, EditorValuesOfARuleBuildItAgain) {
+    const auto with = [](auto change) {
+        TRuleEditorValues v;
+        change(v);
+        return v;
+    };
+    const TRuleEditorValues cases[] = {
+        {},
+        with([](TRuleEditorValues& v) {
+            v.keyword = "shop";
+            v.position = TKeyPosition::AtEnd;
+            v.excludeKeyword = "x";
+            v.noDashes = true;
+        }),
+        with([](TRuleEditorValues& v) {
+            v.position = TKeyPosition::AtStart;
+            v.keyword = "my";
+            v.noDigits = true;
+            v.length = TLengthChoice::NoMoreThan;
+            v.lengthText = "007";
+            v.extensions = ExtensionBit(0) | ExtensionBit(9);
+        }),
+        with([](TRuleEditorValues& v) {
+            v.length = TLengthChoice::Exactly;
+            v.lengthText = "6";
+            v.extensions = 0;
+        }),
+    };
+    for (const TRuleEditorValues& values : cases) {
+        const TRule rule = BuildRule(values);
+        const TRuleEditorValues back = EditorValuesOf(rule);
+        EXPECT_EQ(BuildRule(back), rule) << values.keyword << " " << values.lengthText;
+        EXPECT_EQ(back.length, values.length);
+        EXPECT_EQ(back.extensions, values.extensions);
+    }
+}
+
 }  // namespace
 }  // namespace norvale

@@ -207,12 +207,14 @@ TEST_F(SessionTest, SetsOpenSaveAndDeleteKeepingTheRuleListThatGivesWay) {
     session.InsertRule(KeywordRule("default"));
     session.SaveSetAs("Mine");
     EXPECT_TRUE(session.DefaultSetActive()) << "saving a copy keeps the current set";
+    EXPECT_EQ(session.RuleSetTitle(), "Default rules");
     EXPECT_EQ(session.SetNames(), std::vector<std::string>{"Mine"});
 
     session.SetRuleChecked(0, false);  // a check mark, not yet saved
     session.OpenSet("Mine");
     EXPECT_FALSE(session.DefaultSetActive());
     EXPECT_EQ(session.CurrentSetFile(), "Mine.set");
+    EXPECT_EQ(session.RuleSetTitle(), "Mine");
     EXPECT_FALSE(LoadRuleList(session.RulesFilePath()).rules.at(0).checked)
         << "the rule list that gave way was saved first";
     ASSERT_EQ(session.Rules().size(), 1u);
@@ -222,6 +224,7 @@ TEST_F(SessionTest, SetsOpenSaveAndDeleteKeepingTheRuleListThatGivesWay) {
     EXPECT_EQ(LoadRuleList(dir.File("data/sets/Mine.set")).rules.size(), 2u);
     session.BackToDefaultSet();
     EXPECT_TRUE(session.DefaultSetActive());
+    EXPECT_EQ(session.RuleSetTitle(), "Default rules");
     EXPECT_EQ(session.Rules().size(), 1u);
 
     session.DeleteSet("Mine");
@@ -244,6 +247,36 @@ TEST_F(SessionTest, DraftsAreWrittenAtOnce) {
     TSession next(Paths());
     next.LoadList(kTabDrafts);
     EXPECT_EQ(Names(next.kbmDraft()), std::vector<std::string>{"second"});
+}
+
+// A grid's selection: the records in the order given, one notice to the bound views,
+// draft.dat written with all of them; later single posts are still written.
+TEST_F(SessionTest, SeveralDraftsAreAddedAndDeletedAtOnce) {
+    auto session = WithFullList({"alpha", "bravo", "charlie", "delta"});
+    struct TCounter : ITableObserver {
+        int changes = 0;
+        void TableDataChanged(TDomainTable&) override { ++changes; }
+        void TableCursorMoved(TDomainTable&) override {}
+    } counter;
+    session->kbmDraft().AddObserver(&counter);
+    TDomainTable& full = session->kbmMemTable1();
+    session->AddDrafts(full, {3, 0, 2});
+    EXPECT_EQ(counter.changes, 1);
+    EXPECT_EQ(NamesInFile(DataFile("draft.dat")),
+              (std::vector<std::string>{"delta", "alpha", "charlie"}));
+    session->AddDraft({"echo", "com", "", 4});
+    EXPECT_EQ(NamesInFile(DataFile("draft.dat")).size(), 4u);
+
+    const TDomainTable& drafts = session->kbmDraft();
+    const auto deleted =
+        std::vector<TDomainTable::TRecordId>{drafts.RecordAtRow(0), drafts.RecordAtRow(3)};
+    counter.changes = 0;
+    session->DeleteDrafts(deleted);
+    EXPECT_EQ(counter.changes, 1);
+    EXPECT_EQ(NamesInFile(DataFile("draft.dat")), (std::vector<std::string>{"alpha", "charlie"}));
+    session->DeleteDrafts(deleted);  // gone already: nothing more goes
+    EXPECT_EQ(Names(session->kbmDraft()), (std::vector<std::string>{"alpha", "charlie"}));
+    session->kbmDraft().RemoveObserver(&counter);
 }
 
 TEST_F(SessionTest, ExportsTheListItIsAskedFor) {

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "domains/TExtensions.h"
 #include "util/qt/TQtText.h"
@@ -111,6 +112,20 @@ TRuleEditorValues TRuleEditor::Values() const {
         if (checks[i])
             v.extensions |= ExtensionBit(i);
     return v;
+}
+
+void TRuleEditor::SetValues(const TRuleEditorValues& values) {
+    edKeyword->setText(ToQ(values.keyword));
+    cboKey->setCurrentIndex(std::min(static_cast<int>(values.position), cboKey->count() - 1));
+    edNoKeyword->setText(ToQ(values.excludeKeyword));
+    chkDashes->setChecked(values.noDashes);
+    chkDigits->setChecked(values.noDigits);
+    edChars->setText(ToQ(values.lengthText));
+    cboChars->setCurrentIndex(static_cast<int>(values.length));
+    TExtensionMarks checks{};
+    for (std::size_t i = 0; i < checks.size(); ++i)
+        checks[i] = (values.extensions & ExtensionBit(i)) != 0;
+    SetExtensionChecks(checks);
 }
 
 TExtensionMarks TRuleEditor::ExtensionChecks() const {

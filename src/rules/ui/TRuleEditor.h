@@ -33,6 +33,8 @@ public:
     QPushButton* bInsRule = nullptr;  // hidden
 
     TRuleEditorValues Values() const;
+    // Fills the controls (a rule double-clicked in the list), extensions included.
+    void SetValues(const TRuleEditorValues& values);
 
     TExtensionMarks ExtensionChecks() const;
     void SetExtensionChecks(const TExtensionMarks& checks);

@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QStyle>
 #include <algorithm>
 
 #include "rules/TRuleCells.h"
@@ -31,8 +33,12 @@ TRuleListView::TRuleListView(QWidget* parent) : QTreeWidget(parent) {
     QStringList captions;
     for (const std::string_view caption : kRuleColumnCaptions) captions << ToQ(caption);
     setHeaderLabels(captions);
+    // The design widths, wider where a caption would be cut in the header's font.
+    const QFontMetrics metrics = header()->fontMetrics();
+    const int margins = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header()) + 8;
     for (int c = 0; c < kRuleColumnCount; ++c) {
-        setColumnWidth(c, c < 2 ? 120 : c < 4 ? 70 : 50);
+        const int design = c < 2 ? 120 : c < 4 ? 70 : 50;
+        setColumnWidth(c, std::max(design, metrics.horizontalAdvance(captions[c]) + margins));
         headerItem()->setTextAlignment(c,
                                        c < 2 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
     }

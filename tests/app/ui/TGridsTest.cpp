@@ -3,11 +3,14 @@
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -28,10 +31,12 @@
 #include "app/mainU.h"
 #include "domains/TDomainListFile.h"
 #include "insight/TDictionary.h"
+#include "output/TExportLines.h"
 #include "session/TSession.h"
 #include "support/TTempDir.h"
 #include "support/qt/TScriptedPrompts.h"
 #include "support/qt/TWindowParts.h"
+#include "util/TRegistry.h"
 #include "util/TSettingsStore.h"
 
 namespace norvale {
@@ -199,9 +204,12 @@ TEST(TDomainGridColumns, AComputedColumnShowsSortsFiltersAndGroups) {
                                                              {"bo", "com", "", 4},
                                                              {"tenletters", "info", "", 5}})
         table.AppendRecord(r);
-    TDomainGrid grid(
-        table, ColumnsWithComputed(),
-        {.draft = false, .groupByBox = true, .stretchColumns = false, .viewName = "computed"});
+    TDomainGrid grid(table, ColumnsWithComputed(),
+                     {.draft = false,
+                      .groupByBox = true,
+                      .stretchColumns = false,
+                      .viewName = "computed",
+                      .emptyHint = {}});
     grid.resize(800, 400);
     grid.show();
     QAbstractItemModel* model = grid.View->model();
@@ -249,9 +257,12 @@ TEST(TDomainGridColumns, TheDraftGridSortsItsDisplayByAComputedColumn) {
     TDomainTable table;
     table.Open();
     for (const char* name : {"ccc", "a", "bbbb", "dd"}) table.AppendRecord(name, "com", "", 1);
-    TDomainGrid grid(
-        table, ColumnsWithComputed(),
-        {.draft = true, .groupByBox = false, .stretchColumns = false, .viewName = "drafts"});
+    TDomainGrid grid(table, ColumnsWithComputed(),
+                     {.draft = true,
+                      .groupByBox = false,
+                      .stretchColumns = false,
+                      .viewName = "drafts",
+                      .emptyHint = {}});
     QAbstractItemModel* model = grid.View->model();
     grid.View->sortByColumn(4, Qt::DescendingOrder);
     std::vector<std::string> shown;
@@ -337,7 +348,20 @@ TEST_F(TGridsWindow, GridsSitOnTheirTabsWithCaptionsAndSettings) {
                   ->headerData(2, Qt::Horizontal)
                   .toString(),
               "Exp.Date");
-    EXPECT_EQ(window->Grids().GridForTab(kTabDrafts)->Header->sectionSize(0), 252);
+    // Every grid stretches its columns over its width in their design proportions
+    // (the drafts' name column 252 of 530).
+    for (int tab : {kTabMatch, kTabFull, kTabDrafts}) {
+        Part<QTabWidget>(*window, "PageControl1")->setCurrentIndex(tab);
+        QApplication::processEvents();
+        TDomainGrid* grid = window->Grids().GridForTab(tab);
+        int total = 0;
+        for (int c = 0; c < grid->ColumnCount(); ++c)
+            total += grid->Header->isSectionHidden(c) ? 0 : grid->Header->sectionSize(c);
+        EXPECT_EQ(total, grid->View->viewport()->width()) << tab;
+    }
+    TDomainGrid* drafts = window->Grids().GridForTab(kTabDrafts);
+    EXPECT_NEAR(drafts->Header->sectionSize(0), drafts->View->viewport()->width() * 252 / 530, 1);
+    Part<QTabWidget>(*window, "PageControl1")->setCurrentIndex(kTabMatch);
     EXPECT_TRUE(window->Grids().GridForTab(kTabMatch)->GroupBox);
     EXPECT_FALSE(window->Grids().GridForTab(kTabFull)->GroupBox);
     EXPECT_TRUE(
@@ -353,23 +377,26 @@ TEST_F(TGridsWindow, GridsSitOnTheirTabsWithCaptionsAndSettings) {
     EXPECT_TRUE(Part<QAction>(*window, "Addtodrafts1")->isEnabled());
 }
 
-TEST_F(TGridsWindow, HeaderClickSortsTheTableAscendingAndShowsTheArrow) {
+TEST_F(TGridsWindow, HeaderClicksCycleTheDirectionAndShowTheArrow) {
     WriteFullList(Sample());
     Start();
     Part<QTabWidget>(*window, "PageControl1")->setCurrentIndex(1);
     TDomainGrid* grid = window->Grids().GridForTab(kTabFull);
+    constexpr auto up = Qt::AscendingOrder, down = Qt::DescendingOrder;
     struct TCase {
         int column;
+        Qt::SortOrder order;
         std::vector<std::string> names;
     };
     const TCase cases[] = {
-        {1, {"shopnow", "bo", "tenletters", "cars", "myshop"}},  // com com info net org, stable
-        {1, {"shopnow", "bo", "tenletters", "cars", "myshop"}},  // a second click changes nothing
-        {2,
-         {"bo", "cars", "myshop", "tenletters",
-          "shopnow"}},  // dates as text, character by character
-        {3, {"bo", "cars", "myshop", "shopnow", "tenletters"}},  // sizes as numbers: 2 before 10
-        {0, {"bo", "cars", "myshop", "shopnow", "tenletters"}},
+        {1, up, {"shopnow", "bo", "tenletters", "cars", "myshop"}},    // com com info net org
+        {1, down, {"myshop", "cars", "tenletters", "shopnow", "bo"}},  // equal ones keep order
+        {1, up, {"shopnow", "bo", "tenletters", "cars", "myshop"}},
+        // Dates by the day: 10/05/2023, 02/11/2024, 11/11/2024, 12/01/2024, 01/30/2025.
+        {2, up, {"myshop", "cars", "tenletters", "shopnow", "bo"}},
+        {2, down, {"bo", "shopnow", "tenletters", "cars", "myshop"}},
+        {3, up, {"bo", "cars", "myshop", "shopnow", "tenletters"}},  // sizes: 2 before 10
+        {0, up, {"bo", "cars", "myshop", "shopnow", "tenletters"}},
     };
     for (const TCase& c : cases) {
         window->Session().kbmMemTable1().MoveTo(3);
@@ -378,11 +405,68 @@ TEST_F(TGridsWindow, HeaderClickSortsTheTableAscendingAndShowsTheArrow) {
         EXPECT_EQ(window->Session().kbmMemTable1().RecNo(), 0u) << "cursor to the first record";
         EXPECT_EQ(grid->View->currentIndex().row(), 0);
         EXPECT_EQ(grid->Header->sortIndicatorSection(), c.column);
-        EXPECT_EQ(grid->Header->sortIndicatorOrder(), Qt::AscendingOrder);
+        EXPECT_EQ(grid->Header->sortIndicatorOrder(), c.order) << c.column;
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
-    // The file keeps the order of addition.
+    // The header menu names the direction, whatever the sort before.
+    for (const char* item : {"SortDescending", "SortDescending", "SortAscending"}) {
+        QMenu menu;
+        grid->FillColumnMenu(menu, 3);
+        Part<QAction>(menu, item)->trigger();
+        const bool descending = std::string(item) == "SortDescending";
+        EXPECT_EQ(Names(window->Session().kbmMemTable1()).front(),
+                  descending ? "tenletters" : "bo");
+        EXPECT_EQ(grid->Header->sortIndicatorOrder(), descending ? down : up);
+    }
+    // The export follows the direction shown; the file keeps the order of addition.
+    ClickHeader(grid, 3);
+    EXPECT_EQ(window->Session().ExportText(kTabFull, {{kNameColumn}, ','}),
+              "tenletters.info\r\nshopnow.com\r\nmyshop.org\r\ncars.net\r\nbo.com\r\n");
     EXPECT_EQ(FileRecords(home.DataFolder() + "dlist.dat"), Sample());
+}
+
+// Grouped, a header click sorts the rows inside each group; on the grouping column
+// the groups themselves turn round.
+TEST_F(TGridsWindow, HeaderClicksWhileGroupedSortInsideTheGroups) {
+    WriteMatchList(Sample());
+    Start();
+    TDomainGrid* grid = window->Grids().GridForTab(kTabMatch);
+    grid->GroupBy(1);
+    ASSERT_TRUE(grid->GroupHeader);
+    QApplication::processEvents();
+    QAbstractItemModel* model = grid->GroupView->model();
+    const auto groupNames = [model] {
+        std::vector<std::string> out;
+        for (int g = 0; g < model->rowCount(); ++g) {
+            const QModelIndex group = model->index(g, 0);
+            std::string names = model->data(group).toString().toStdString() + ":";
+            for (int r = 0; r < model->rowCount(group); ++r)
+                names += " " + model->index(r, 0, group).data().toString().toStdString();
+            out.push_back(names);
+        }
+        return out;
+    };
+    const auto clickGroupHeader = [grid](int column) {
+        TGridHeader* header = grid->GroupHeader;
+        const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                        (header->height() - header->FilterRowHeight()) / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+    };
+    clickGroupHeader(3);  // size: bo 2 before shopnow 7
+    EXPECT_EQ(groupNames(),
+              (std::vector<std::string>{
+                  "Extension: com  (2): bo shopnow", "Extension: info  (1): tenletters",
+                  "Extension: net  (1): cars", "Extension: org  (1): myshop"}));
+    EXPECT_EQ(grid->GroupHeader->sortIndicatorSection(), 3);
+    clickGroupHeader(3);
+    EXPECT_EQ(groupNames().front(), "Extension: com  (2): shopnow bo");
+    EXPECT_EQ(grid->GroupHeader->sortIndicatorOrder(), Qt::DescendingOrder);
+    clickGroupHeader(1);
+    clickGroupHeader(1);
+    EXPECT_EQ(groupNames(),
+              (std::vector<std::string>{"Extension: org  (1): myshop", "Extension: net  (1): cars",
+                                        "Extension: info  (1): tenletters",
+                                        "Extension: com  (2): shopnow bo"}));
 }
 
 TEST_F(TGridsWindow, SortSurvivesTheRefillOfItsList) {
@@ -576,6 +660,152 @@ TEST_F(TGridsWindow, DeletingDraftsRewritesTheFileAndKeyboardDeleteAsks) {
     EXPECT_EQ(prompts->shown.size(), 2);  // the navigator's delete does not ask
     Restart();
     EXPECT_EQ(Names(window->Session().kbmDraft()), (std::vector<std::string>{"myshop"}));
+}
+
+// Ctrl and Shift clicks pick rows; "Add to drafts" takes them in the grid's order,
+// Ctrl+C copies their names, and one question deletes the selected drafts.
+TEST_F(TGridsWindow, SelectedRowsAreAddedCopiedAndDeletedTogether) {
+    WriteFullList(Sample());
+    Start();
+    Part<QTabWidget>(*window, "PageControl1")->setCurrentIndex(1);
+    TDomainGrid* full = window->Grids().GridForTab(kTabFull);
+    ClickHeader(full, 3);  // by size: bo cars myshop shopnow tenletters
+    const auto clickRow = [](TDomainGrid* grid, int row, Qt::KeyboardModifiers modifiers) {
+        QTableView* view = grid->View;
+        const QRect cell = view->visualRect(view->model()->index(row, 0));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, cell.center());
+    };
+    clickRow(full, 4, {});
+    clickRow(full, 1, Qt::ControlModifier);
+    clickRow(full, 3, Qt::ShiftModifier);  // cars to shopnow
+    EXPECT_EQ(full->SelectedTableRows(), (std::vector<std::size_t>{1, 2, 3, 4}));
+    full->CopyAction->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(),
+              "cars.net\r\nmyshop.org\r\nshopnow.com\r\ntenletters.info\r\n");
+    Part<QAction>(*window, "Addtodrafts1")->trigger();
+    const std::vector<std::string> added{"cars", "myshop", "shopnow", "tenletters"};
+    EXPECT_EQ(Names(window->Session().kbmDraft()), added);
+    std::vector<std::string> inFile;
+    for (const auto& r : FileRecords(DraftFile())) inFile.push_back(r.Domain);
+    EXPECT_EQ(inFile, added);
+
+    Part<QTabWidget>(*window, "PageControl1")->setCurrentIndex(2);
+    TDomainGrid* drafts = window->Grids().GridForTab(kTabDrafts);
+    clickRow(drafts, 0, {});
+    prompts->confirmAnswers = {false};
+    drafts->DeleteAction->trigger();
+    ASSERT_EQ(prompts->shown.size(), 1);
+    EXPECT_EQ(prompts->shown.back().toStdString(), "confirm: Delete the draft cars.net?");
+    EXPECT_EQ(window->Session().kbmDraft().RecordCount(), 4u);
+
+    clickRow(drafts, 2, Qt::ControlModifier);  // cars and shopnow
+    prompts->confirmAnswers = {true};
+    drafts->DeleteAction->trigger();
+    EXPECT_EQ(prompts->shown.back().toStdString(), "confirm: Delete the 2 selected drafts?");
+    EXPECT_EQ(Names(window->Session().kbmDraft()),
+              (std::vector<std::string>{"myshop", "tenletters"}));
+
+    drafts->View->setFocus();
+    QTest::keyClick(drafts->View, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(drafts->SelectedTableRows().size(), 2u);
+    drafts->Navigator->Button(TGridNavigator::nbDelete)->click();  // does not ask
+    EXPECT_EQ(prompts->shown.size(), 2);
+    EXPECT_EQ(window->Session().kbmDraft().RecordCount(), 0u);
+    EXPECT_TRUE(FileRecords(DraftFile()).empty());
+}
+
+TEST_F(TGridsWindow, CtrlFPutsTheKeyboardInTheFilterRowOfTheGridInView) {
+    WriteFullList(Sample());
+    Start();
+    for (int tab : {kTabFull, kTabDrafts}) {
+        Part<QTabWidget>(*window, "PageControl1")->setCurrentIndex(tab);
+        TDomainGrid* grid = window->Grids().GridForTab(tab);
+        grid->View->setFocus();
+        window->activateWindow();
+        QTest::keyClick(grid->View, Qt::Key_F, Qt::ControlModifier);
+        EXPECT_EQ(QApplication::focusWidget(), grid->Header->FilterEditor(0)) << tab;
+    }
+    Part<QTabWidget>(*window, "PageControl1")->setCurrentIndex(kTabFull);
+    window->Grids().GridForTab(kTabFull)->View->setFocus();
+    QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), "cars");
+    EXPECT_EQ(Status(), "Found 1 domains");
+}
+
+TEST_F(TGridsWindow, TheWindowComesBackAsItWasLeft) {
+    WriteMatchList(Sample());
+    Start();
+    QSplitter* main = Part<QSplitter>(*window, "MainSplitter");
+    QSplitter* upper = Part<QSplitter>(*window, "UpperSplitter");
+    window->setGeometry(20, 10, 820, 620);
+    QApplication::processEvents();
+    main->setSizes({150, main->sizes()[0] + main->sizes()[1] - 150});
+    upper->setSizes({300, upper->sizes()[0] + upper->sizes()[1] - 300});
+    const QList<int> mainSizes = main->sizes(), upperSizes = upper->sizes();
+    window->Grids().GridForTab(kTabMatch)->GroupBy(1);
+    Part<QTabWidget>(*window, "PageControl1")->setCurrentIndex(kTabDrafts);
+    QApplication::processEvents();
+    TDomainGrid* drafts = window->Grids().GridForTab(kTabDrafts);
+    drafts->Header->resizeSection(0, 300);  // as the user drags it
+    const double share = double(drafts->Header->sectionSize(0)) / drafts->Header->sectionSize(1);
+    window->close();
+    Restart();
+
+    EXPECT_EQ(window->geometry(), QRect(20, 10, 820, 620));
+    EXPECT_EQ(Part<QSplitter>(*window, "MainSplitter")->sizes(), mainSizes);
+    EXPECT_EQ(Part<QSplitter>(*window, "UpperSplitter")->sizes(), upperSizes);
+    EXPECT_EQ(Part<QTabWidget>(*window, "PageControl1")->currentIndex(), kTabDrafts);
+    EXPECT_EQ(window->Grids().GridForTab(kTabMatch)->GroupColumn(), 1);
+    Part<QTabWidget>(*window, "PageControl1")->setCurrentIndex(kTabDrafts);
+    QApplication::processEvents();
+    const TGridHeader* header = window->Grids().GridForTab(kTabDrafts)->Header;
+    EXPECT_NEAR(double(header->sectionSize(0)) / header->sectionSize(1), share, 0.05);
+    {
+        TSettingsStore store(home.SettingsFile());
+        TRegValue value;
+        EXPECT_TRUE(store.FindValue("Software\\Norvale\\Window", "Geometry", value));
+        EXPECT_FALSE(store.FindValue("Software\\Norvale", "Geometry", value));
+    }
+
+    // Maximised, then a place that no screen shows: the window is centred again.
+    window->Grids().GridForTab(kTabMatch)->Ungroup();
+    window->showMaximized();
+    QApplication::processEvents();
+    window->close();
+    Restart();
+    EXPECT_TRUE(window->isMaximized());
+    EXPECT_EQ(window->Grids().GridForTab(kTabMatch)->GroupColumn(), -1);
+    window->close();
+    window.reset();
+    {
+        TSettingsStore store(home.SettingsFile());
+        TRegistry registry(store);
+        registry.OpenKey("Software\\Norvale\\Window", true);
+        registry.WriteString("Geometry", "-5000,-5000,820,620");
+        registry.WriteInteger("Maximized", 0);
+    }
+    Start();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(window->geometry().center())) << window->geometry().x();
+}
+
+TEST_F(TGridsWindow, AnEmptyFullListSaysHowToGetOne) {
+    Start();
+    Part<QTabWidget>(*window, "PageControl1")->setCurrentIndex(kTabFull);
+    QLabel* hint = window->Grids().GridForTab(kTabFull)->EmptyHint;
+    ASSERT_TRUE(hint);
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_TRUE(hint->text().contains("Update Domains (F5)"));
+    EXPECT_TRUE(hint->text().contains("File > Import List..."));
+    EXPECT_FALSE(window->Grids().GridForTab(kTabMatch)->EmptyHint);  // rules may match nothing
+    TDomainTable fresh;
+    fresh.Open();
+    fresh.AppendRecord("abc", "com", "", 3);
+    window->Session().kbmMemTable1().ReplaceContent(std::move(fresh));
+    EXPECT_FALSE(hint->isVisible());
+    // A filter that lets nothing through is no empty list.
+    window->Grids().GridForTab(kTabFull)->SetColumnFilter(0, "nothing*");
+    EXPECT_FALSE(hint->isVisible());
 }
 
 TEST_F(TGridsWindow, DraftGridSortsItsDisplayOnlyAndItsFilterCounts) {

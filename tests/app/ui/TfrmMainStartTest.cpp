@@ -6,6 +6,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSet>
 
 #include <QProcess>
 #include <QTabWidget>
@@ -88,6 +91,71 @@ TEST(TfrmMainStartTest, TheTitleBarShowsTheCaptionAlone) {
     EXPECT_EQ(window.windowTitle(), "Norvale v1.0");
     EXPECT_EQ(window.windowHandle()->title(), "Norvale v1.0");
     window.close();
+}
+
+// The letter after the single "&" of a caption; 0 when there is none or more than one.
+QChar Mnemonic(const QString& caption) {
+    const QString text = QString(caption).replace(QStringLiteral("&&"), QString());
+    const qsizetype at = text.indexOf(QLatin1Char('&'));
+    if (at < 0 || at + 1 >= text.size() || text.indexOf(QLatin1Char('&'), at + 1) >= 0)
+        return {};
+    return text[at + 1].toLower();
+}
+
+TEST(TfrmMainStartTest, MenusHaveMnemonicsAndTheCommandsTheirShortcuts) {
+    TIsolatedHome home;
+    TScriptedPromptsScope prompts;
+    TfrmMain window;
+    // Each menu's items, and the menu bar's titles, have a mnemonic of their own. The
+    // resource menus list what the resources text names and are left as it gives them.
+    const auto expectMnemonics = [](const QString& where, const QList<QAction*>& items) {
+        QSet<QChar> used;
+        for (const QAction* item : items) {
+            if (item->isSeparator())
+                continue;
+            const QChar key = Mnemonic(item->text());
+            EXPECT_FALSE(key.isNull()) << where.toStdString() << ": " << item->text().toStdString();
+            EXPECT_FALSE(used.contains(key))
+                << where.toStdString() << ": " << item->text().toStdString();
+            used.insert(key);
+        }
+    };
+    expectMnemonics("menu bar", window.menuBar()->actions());
+    for (const char* menu : {"File1", "Edit1", "Skins1", "Help1", "PopupMenu1", "PopupMenu2"})
+        expectMnemonics(menu, Part<QMenu>(window, menu)->actions());
+
+    struct TShortcut {
+        const char* action;
+        const char* keys;
+    };
+    const TShortcut shortcuts[] = {
+        {"New1", "F5"},        {"ImportList1", "Ctrl+I"}, {"EditRule1", "Ctrl+R"},
+        {"SaveAs1", "Ctrl+E"}, {"Print1", "Ctrl+P"},      {"ProntPreview1", "Ctrl+Shift+P"},
+        {"Help2", "F1"},       {"Exit1", "Ctrl+Q"},       {"FindInGrid", "Ctrl+F"},
+    };
+    for (const TShortcut& s : shortcuts)
+        EXPECT_EQ(Part<QAction>(window, s.action)->shortcut().toString().toStdString(), s.keys)
+            << s.action;
+    // Ctrl+K is kept for the availability check.
+    for (const QAction* action : window.findChildren<QAction*>())
+        EXPECT_NE(action->shortcut(), QKeySequence(QStringLiteral("Ctrl+K")))
+            << action->objectName().toStdString();
+
+    struct TTip {
+        const char* button;
+        const char* tip;
+    };
+    const TTip tips[] = {
+        {"BtnInternet", "Update Domains (F5)"},
+        {"BtnApply", "Apply Rules (Ctrl+R)"},
+        {"BtnPrintPreview", "Print Preview (Ctrl+Shift+P)"},
+        {"BtnPrint", "Print (Ctrl+P)"},
+        {"BtnHelp", "Help (F1)"},
+        {"btnExit", "Exit (Ctrl+Q)"},
+        {"btnWeb", "Web site"},
+    };
+    for (const TTip& t : tips)
+        EXPECT_EQ(Part<QToolButton>(window, t.button)->toolTip().toStdString(), t.tip);
 }
 
 TEST(TfrmMainStartTest, CloseRequestsWaitForTheHourglass) {

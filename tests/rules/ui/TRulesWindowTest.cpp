@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <QToolButton>
 #include <filesystem>
@@ -386,6 +387,34 @@ TEST_F(RulesWindow, HeaderClicksSortAndReverseAndCtrlCCopies) {
     EXPECT_EQ(QApplication::clipboard()->text(), captionsLine + "b\t2\r\n");
 }
 
+TEST_F(RulesWindow, DoubleClickingARuleLoadsItIntoTheEditor) {
+    Open();
+    TRuleEditorValues values;
+    values.keyword = "shop";
+    values.position = TKeyPosition::AtEnd;
+    values.excludeKeyword = "x";
+    values.noDigits = true;
+    values.length = TLengthChoice::NoMoreThan;
+    values.lengthText = "9";
+    values.extensions = ExtensionBit(1) | ExtensionBit(4);
+    Editor().SetValues(values);
+    Insert();
+    Editor().SetValues({});  // the editor moves on
+    Insert();
+    TRuleListView* lv = window->Rules().LV();
+    emit lv->itemDoubleClicked(lv->topLevelItem(0), 3);
+    EXPECT_EQ(Editor().edKeyword->text(), "shop");
+    EXPECT_EQ(Editor().cboKey->currentIndex(), 2);
+    EXPECT_TRUE(Editor().chkDigits->isChecked());
+    EXPECT_EQ(Editor().cboChars->currentIndex(), 2);
+    EXPECT_EQ(Editor().edChars->text(), "9");
+    EXPECT_EQ(Editor().Values().extensions, values.extensions);
+    // Inserted again, it is the same rule.
+    Insert();
+    ASSERT_EQ(window->Session().Rules().size(), 3u);
+    EXPECT_EQ(window->Session().Rules()[2], window->Session().Rules()[0]);
+}
+
 TEST_F(RulesWindow, ListViewLayout) {
     Open();
     TRuleListView& lv = *window->Rules().LV();
@@ -393,13 +422,20 @@ TEST_F(RulesWindow, ListViewLayout) {
     EXPECT_EQ(lv.headerItem()->text(4), "length");
     EXPECT_EQ(lv.headerItem()->text(14), "me.uk");
     EXPECT_EQ(lv.columnWidth(0), 120);
-    EXPECT_EQ(lv.columnWidth(3), 70);
-    EXPECT_EQ(lv.columnWidth(9), 50);
+    EXPECT_GE(lv.columnWidth(3), 70);
+    EXPECT_GE(lv.columnWidth(9), 50);
+    // No caption is cut at the default size.
+    const int margin = lv.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, lv.header());
+    for (int c = 0; c < lv.columnCount(); ++c)
+        EXPECT_GE(
+            lv.columnWidth(c),
+            lv.header()->fontMetrics().horizontalAdvance(lv.headerItem()->text(c)) + 2 * margin)
+            << lv.headerItem()->text(c).toStdString();
     EXPECT_EQ(lv.selectionMode(), QAbstractItemView::SingleSelection);
     EXPECT_EQ(lv.editTriggers(), QAbstractItemView::NoEditTriggers);
     QStringList items;
     for (QAction* a : Part<QMenu>(*window, "PopupMenu1")->actions())
-        items << (a->isSeparator() ? "-" : a->text());
+        items << (a->isSeparator() ? "-" : QString(a->text()).remove(QLatin1Char('&')));
     EXPECT_EQ(items.mid(0, 5),
               (QStringList{"Select All", "Deselect all", "-", "Delete selected", "Clear All"}));
 }

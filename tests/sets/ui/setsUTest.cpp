@@ -119,9 +119,26 @@ protected:
 TEST_F(TSetsWindowTest, PopupMenuCarriesTheSetItemsAfterTheRuleItems) {
     QStringList captions;
     for (const QAction* a : Part<QMenu>(*main, "PopupMenu1")->actions())
-        captions << (a->isSeparator() ? "-" : a->text());
+        captions << (a->isSeparator() ? "-" : QString(a->text()).remove(QLatin1Char('&')));
     EXPECT_EQ(captions.mid(captions.size() - 6),
               QStringList({"-", "Open Set", "Save Set", "Delete Set", "-", "Back to Default Set"}));
+}
+
+TEST_F(TSetsWindowTest, TheRuleStripNamesTheSetInUseAndTheFileMenuGoesBack) {
+    QLabel* label = Part<QLabel>(*main, "lblRuleSet");
+    QAction* back = Part<QAction>(*main, "BacktoDefaultSet2");
+    const auto fileMenuShown = [this] { emit Part<QMenu>(*main, "File1")->aboutToShow(); };
+    EXPECT_EQ(label->text().toStdString(), "Default rules");
+    fileMenuShown();
+    EXPECT_FALSE(back->isEnabled());
+    OpenThroughDialog("second");
+    EXPECT_EQ(label->text().toStdString(), "second");
+    fileMenuShown();
+    ASSERT_TRUE(back->isEnabled());
+    back->trigger();
+    EXPECT_EQ(label->text().toStdString(), "Default rules");
+    EXPECT_EQ(main->Session().Rules(), defaults);
+    EXPECT_FALSE(back->isEnabled());
 }
 
 TEST_F(TSetsWindowTest, SaveWritesACopyAndKeepsTheCurrentSet) {
