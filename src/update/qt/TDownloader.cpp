@@ -254,6 +254,11 @@ TDownloader::TResult TDownloader::Fetch(const std::string& url, qint64 maxBytes,
     drain();
     if (!failure.empty())
         throw EDownloadError(failure);
+    // Qt may report a body that a closed connection cut short as a finished one; the
+    // length the server announced tells (only for a body taken as it was sent).
+    const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+    if (announced > 0 && received < announced && reply->rawHeader("Content-Encoding").isEmpty())
+        throw EDownloadError("Cannot download \"" + shown + "\": the connection was reset.");
     emit WorkEnd();
     return result;
 }
