@@ -85,6 +85,7 @@ public:
     // Shows the table's sort in the header.
     void SyncSortIndicator();
     void SetPopupMenu(QMenu* menu) { popup_ = menu; }
+    QMenu* PopupMenu() const { return popup_; }
     void SetGroupBoxBitmap(const QString& resourcePath);
     // The values the column's header offers to pick from (nullopt when too many).
     std::optional<TDistinctValues> PickList(int column) const;

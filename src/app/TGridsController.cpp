@@ -42,6 +42,7 @@ TColumnList MatchColumns() {
                         {kDateColumn, "Exp.Date", 110},
                         {kSizeColumn, "Size", 80}};
     AddInsightColumns(columns);
+    columns.push_back({kAvailabilityColumn, "", 150, true});
     return columns;
 }
 TColumnList FullColumns() {
@@ -50,6 +51,7 @@ TColumnList FullColumns() {
                         {kDateColumn, "Expirion Date", 110},
                         {kSizeColumn, "Size", 0}};
     AddInsightColumns(columns);
+    columns.push_back({kAvailabilityColumn, "", 150, true});
     return columns;
 }
 TColumnList DraftColumns() {
@@ -58,6 +60,8 @@ TColumnList DraftColumns() {
                         {kDateColumn, "Exp.Date", 110},
                         {kSizeColumn, "Size", 80}};
     AddInsightColumns(columns);
+    // The shortlist is what gets checked: its answers show without asking.
+    columns.push_back({kAvailabilityColumn, "", 150, false});
     return columns;
 }
 

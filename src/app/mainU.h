@@ -11,6 +11,7 @@
 namespace norvale {
 
 struct TMainShell;
+class TAvailabilityController;
 class TGridsController;
 class TOutputController;
 class TRulesController;
@@ -41,6 +42,7 @@ public:
     TUpdateController& Update() { return *update_; }
     TSetsController& Sets() { return *sets_; }
     TOutputController& Output() { return *output_; }
+    TAvailabilityController& Availability() { return *availability_; }
 
     void FormShow();
     bool FormCloseQuery() const;
@@ -67,6 +69,7 @@ private:
     TUpdateController* update_ = nullptr;
     TSetsController* sets_ = nullptr;
     TOutputController* output_ = nullptr;
+    TAvailabilityController* availability_ = nullptr;
     std::vector<std::string> startupProblems_;
     bool shownOnce_ = false;
     bool closed_ = false;
