@@ -1,5 +1,7 @@
 #include "availability/TRdapBootstrap.h"
 
+#include <algorithm>
+
 #include "util/TAscii.h"
 
 namespace norvale {
@@ -65,7 +67,12 @@ std::string RdapBaseOf(const std::vector<std::string>& urls) {
         // An address with a query or a fragment cannot take "domain/NAME" at its end.
         if (trimmed.find_first_of("?# \t\r\n") != std::string_view::npos)
             continue;
-        std::string base(trimmed);
+        // Scheme and host as the politeness counts them; credentials are no server's.
+        const std::size_t hostBegin = trimmed.find("://") + 3;
+        const std::size_t pathBegin = std::min(trimmed.find('/', hostBegin), trimmed.size());
+        if (trimmed.substr(hostBegin, pathBegin - hostBegin).find('@') != std::string_view::npos)
+            continue;
+        std::string base = ServerOf(trimmed) + std::string(trimmed.substr(pathBegin));
         if (base.back() != '/')
             base += '/';
         return base;

@@ -75,6 +75,10 @@ TEST(RdapBootstrap, AddressesAndRedirectsAreHttpsOrLocalHttpOnly) {
     }
     EXPECT_EQ(RdapBaseOf({"https://a.example?x=1", "https://b.example"}), "https://b.example/");
     EXPECT_EQ(RdapBaseOf({"http://a.example/"}), "");
+    // Found by fuzzing: the query must begin with the server its politeness counts.
+    EXPECT_EQ(RdapBaseOf({"HTTPS://C.Example"}), "https://c.example/");
+    EXPECT_EQ(RdapBaseOf({"https://user@b.example/v2/", "https://c.example/v2"}),
+              "https://c.example/v2/");
 }
 
 }  // namespace
