@@ -118,13 +118,17 @@ void TAvailabilityController::Check(std::vector<std::string> domains) {
     const TAvailabilitySettings settings = TAvailabilitySettings::Load(session_.Store());
     shell_.RzStatusPane2->setText(QStringLiteral("Checking availability..."));
     TRdapBootstrap bootstrap;
+    // The download waits in a local event loop: the command must not start again meanwhile.
+    starting_ = true;
     try {
         bootstrap =
             LoadRdapBootstrap(session_.Folder(), settings.Bootstrap, UtcNow(), Limits.TimeoutMs);
     } catch (...) {
+        starting_ = false;
         shell_.RzStatusPane2->clear();
         throw;
     }
+    starting_ = false;
     TRdapLimits limits = Limits;
     limits.PerSecond = settings.PerSecond;
     checker_ = std::make_unique<TRdapChecker>(std::move(bootstrap), limits);
@@ -173,8 +177,11 @@ void TAvailabilityController::Ended() {
     shell_.RzStatusPane2->clear();
     // The checker goes once its signal has returned.
     checker_.release()->deleteLater();
-    // Sorted or filtered by the column, the lists order and filter again now.
-    session_.AvailabilityChanged();
+    // Sorted or filtered by the column, the lists order and filter again now; not under
+    // a long run, which is working on the lists (the column redraws all the same).
+    if (!session_.InLongRun())
+        session_.AvailabilityChanged();
+    Redraw();
     try {
         session_.Availability().SaveIfRecorded();
     } catch (...) {

@@ -43,7 +43,7 @@ public:
     // except for the context menu, which selected the row it was opened on.
     std::vector<std::string> DomainsToCheck(bool fromContextMenu = false) const;
     void Check(std::vector<std::string> domains);
-    bool Running() const { return checker_ && checker_->Running(); }
+    bool Running() const { return starting_ || (checker_ && checker_->Running()); }
 
     // How the checks talk to the servers; tests shorten the waits.
     TRdapLimits Limits;
@@ -64,6 +64,7 @@ private:
     QElapsedTimer clock_;
     qint64 lastRedrawMs_ = 0;
     int done_ = 0;
+    bool starting_ = false;  // the registry of servers is being fetched
 };
 
 }  // namespace norvale

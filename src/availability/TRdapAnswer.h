@@ -45,7 +45,7 @@ struct TRdapReply {
     };
     TEnd End = TEnd::Answered;
     int Status = 0;
-    bool Redirected = false;            // the answer came from where a redirect led
+    bool Redirected = false;            // a redirect led to another server
     std::optional<TRdapObject> Object;  // nullopt: the body was not a JSON object
     std::string Problem;                // the client's words for NoConnection
 };

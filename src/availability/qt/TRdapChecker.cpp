@@ -119,8 +119,10 @@ void TRdapChecker::Send(std::size_t job) {
 
     connect(reply, &QNetworkReply::redirected, this, [this, job](const QUrl& target) {
         TRequest& r = jobs_[job];
-        if (RdapRedirectAllowed(FromQ(target.toString()))) {
-            r.redirected = true;
+        const std::string address = FromQ(target.toString());
+        if (RdapRedirectAllowed(address)) {
+            // Only another server's answer is not the registry's own.
+            r.redirected = r.redirected || ServerOf(address) != ServerOf(urls_[job]);
             emit r.reply->redirectAllowed();
         } else {
             r.redirectRefused = true;

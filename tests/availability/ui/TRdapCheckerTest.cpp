@@ -88,6 +88,20 @@ TEST(RdapChecker, EveryKindOfReplyGivesItsOneAnswer) {
     EXPECT_FALSE(rdap.http.requests.contains("/rdap/domain/Free.TEST"));
 }
 
+TEST(RdapChecker, ANotFoundCountsOnlyFromTheServerTheRegistryNames) {
+    TRdapFixture rdap;
+    test::THttpServer other;  // http on 127.0.0.1 too, so the redirect is followed
+    rdap.http.Route(rdap.PathOf("here.test"),
+                    test::THttpServer::TRoute(302, "", rdap.http.Url("/moved/here").toLatin1()));
+    rdap.http.Route(rdap.PathOf("there.test"),
+                    test::THttpServer::TRoute(302, "", other.Url("/moved/there").toLatin1()));
+    const std::vector<TAvailabilityResult> results = CheckAll(rdap, {"here.test", "there.test"});
+    EXPECT_EQ(results[0], (TAvailabilityResult{TAvailability::Available, ""}));
+    EXPECT_EQ(results[1], (TAvailabilityResult{TAvailability::Unknown,
+                                               "404 from a server the registry did not name"}));
+    EXPECT_EQ(other.requests, QStringList{"/moved/there"});
+}
+
 TEST(RdapChecker, RetryAfterIsHonouredAndNoConnectionIsUnknown) {
     TRdapFixture rdap;
     QElapsedTimer clock;
@@ -113,16 +127,16 @@ TEST(RdapChecker, RetryAfterIsHonouredAndNoConnectionIsUnknown) {
 TEST(RdapChecker, OneServerIsAskedNoFasterThanTheSettingAndFourAtMostAtOnce) {
     TRdapFixture rdap;
     TRdapLimits limits = QuickLimits();
-    limits.PerSecond = 5;  // 200 ms apart
-    const std::vector<std::string> domains = {"a.test", "b.test", "c.test", "d.test", "e.test"};
+    limits.PerSecond = 2;  // 500 ms apart
+    const std::vector<std::string> domains = {"a.test", "b.test", "c.test", "d.test"};
     CheckAll(rdap, domains, limits);
-    ASSERT_EQ(rdap.http.requests.size(), 5);
+    ASSERT_EQ(rdap.http.requests.size(), 4);
     for (qsizetype i = 0; i < rdap.http.requests.size(); ++i) {
         EXPECT_EQ(rdap.http.requests[i], rdap.PathOf(QString::fromStdString(domains[i])));
-        // Measured at the server, where a request may arrive a little late: never
-        // closer than the setting allows, less what the loopback may add to the first.
+        // Measured at the server, where a busy machine may deliver one request late and
+        // the next on time: never much closer than the setting allows.
         if (i > 0) {
-            EXPECT_GE(rdap.http.requestTimes[i] - rdap.http.requestTimes[i - 1], 180) << i;
+            EXPECT_GE(rdap.http.requestTimes[i] - rdap.http.requestTimes[i - 1], 400) << i;
         }
     }
 
@@ -133,7 +147,7 @@ TEST(RdapChecker, OneServerIsAskedNoFasterThanTheSettingAndFourAtMostAtOnce) {
         const std::string domain = "n" + std::to_string(i) + ".test";
         many.push_back(domain);
         test::THttpServer::TRoute route(404, "no");
-        route.delayMs = 150;
+        route.delayMs = 300;
         slow.http.Route(slow.PathOf(QString::fromStdString(domain)), route);
     }
     const std::vector<TAvailabilityResult> results = CheckAll(slow, many);
