@@ -6,6 +6,7 @@
 #include <QNetworkRequest>
 #include <QUrl>
 #include <algorithm>
+#include <utility>
 
 #include "availability/TBootstrapCache.h"
 #include "availability/qt/TRdapJson.h"
@@ -50,10 +51,13 @@ void TRdapChecker::Start(std::vector<std::string> domains) {
     results_.assign(domains_.size(), std::nullopt);
     running_ = true;
     cancelled_ = false;
+    std::vector<std::pair<int, TRdapQuery::TKind>> unasked;
     for (std::size_t i = 0; i < domains_.size(); ++i) {
         const TRdapQuery query = bootstrap_.QueryFor(domains_[i]);
-        if (query.Kind != TRdapQuery::TKind::Url)
+        if (query.Kind != TRdapQuery::TKind::Url) {
+            unasked.emplace_back(static_cast<int>(i), query.Kind);
             continue;
+        }
         const std::size_t job = scheduler_.Add(query.Server);
         jobs_.resize(job + 1);
         jobs_[job].index = static_cast<int>(i);
@@ -61,13 +65,11 @@ void TRdapChecker::Start(std::vector<std::string> domains) {
         urls_[job] = query.Url;
     }
     // The caller connects to the signals before any result comes.
-    QTimer::singleShot(0, this, [this] {
-        if (cancelled_)
-            return;
-        for (std::size_t i = 0; i < domains_.size(); ++i) {
-            const TRdapQuery query = bootstrap_.QueryFor(domains_[i]);
-            if (query.Kind != TRdapQuery::TKind::Url)
-                Answer(static_cast<int>(i), UnaskedResult(query.Kind));
+    QTimer::singleShot(0, this, [this, unasked = std::move(unasked)] {
+        for (const auto& [index, kind] : unasked) {
+            if (!running_)
+                return;  // cancelled by a handler of an earlier answer
+            Answer(index, UnaskedResult(kind));
         }
         Pump();
     });
