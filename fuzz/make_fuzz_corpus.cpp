@@ -179,6 +179,32 @@ void Downloads() {
     Seed("list_address", "padded", " \t http://m.example/l.zip \x01");
 }
 
+// ---- RDAP: the registry of servers and the servers' answers ----
+void Rdap() {
+    Seed("rdap_bootstrap", "registry",
+         R"({"version": "1.0", "publication": "2026-12-01T00:00:00Z", "description": "x",)"
+         R"( "services": [[["com", "net"], ["https://rdap.one.example/com/v1/"]],)"
+         R"( [["uk", "co.uk"], ["http://rdap.uk.example/", "https://rdap.uk.example"]],)"
+         R"( [["test"], ["http://127.0.0.1:8080/rdap"]], [["far"], ["ftp://far.example/"]],)"
+         R"( [["com"], ["https://second.example/"]], [["xn--p1ai"], []]]})"s);
+    Seed("rdap_bootstrap", "odd",
+         R"({"services": [["com"], [[], []], [[1, "org"], ["https://a.example?x=1", )"
+         R"("https://user@b.example:8443/r d/"]], [[".ORG."], ["HTTPS://C.example"]]]})"s);
+    Seed("rdap_bootstrap", "not-a-registry", "<html>maintenance</html>");
+    // The first byte chooses the status (0: 200, 4: 404), the second a redirect.
+    Seed("rdap_answer", "registered",
+         "\x00\x00"s +
+             R"({"objectClassName": "domain", "ldhName": "shop.com", "status": ["active",)"
+             R"( "pending delete", "redemption period"], "events": [{"eventAction":)"
+             R"( "registration", "eventDate": "2020-01-01T00:00:00Z"}, {"eventAction":)"
+             R"( "expiration", "eventDate": "2026-12-20T00:00:00Z"}]})");
+    Seed("rdap_answer", "other-object", "\x00\x01"s + R"({"objectClass": "entity"})");
+    Seed("rdap_answer", "hostile-status",
+         "\x00\x00"s + R"({"objectClassName": "Domain", "status": ["a\tb\u001b[2J", 7, null]})");
+    Seed("rdap_answer", "not-found", "\x04\x00"s + R"({"errorCode": 404})");
+    Seed("rdap_answer", "not-json", "\x00\x00<html>no</html>"s);
+}
+
 // ---- the user's word file ----
 void UserWords() {
     Seed("user_words", "words", "# my words\nzork\n  Fizz \n-cat\n\nbad word\n");
@@ -201,6 +227,7 @@ int main(int argc, char** argv) {
         Archives();
         Downloads();
         UserWords();
+        Rdap();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

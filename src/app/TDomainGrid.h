@@ -94,6 +94,7 @@ public:
     // Shows the table's sort in the header.
     void SyncSortIndicator();
     void SetPopupMenu(QMenu* menu) { popup_ = menu; }
+    QMenu* PopupMenu() const { return popup_; }
     void SetGroupBoxBitmap(const QString& resourcePath);
     // A skin dresses the window: the grid's headers and filter row take its colours.
     void SetSkinned(bool skinned);

@@ -44,6 +44,7 @@ TColumnList MatchColumns() {
                         {kDateColumn, "Exp.Date", 110},
                         {kSizeColumn, "Size", 80}};
     AddInsightColumns(columns);
+    columns.push_back({kAvailabilityColumn, "", 150, true});
     return columns;
 }
 TColumnList FullColumns() {
@@ -52,6 +53,7 @@ TColumnList FullColumns() {
                         {kDateColumn, "Expirion Date", 110},
                         {kSizeColumn, "Size", 0}};
     AddInsightColumns(columns);
+    columns.push_back({kAvailabilityColumn, "", 150, true});
     return columns;
 }
 TColumnList DraftColumns() {
@@ -60,6 +62,8 @@ TColumnList DraftColumns() {
                         {kDateColumn, "Exp.Date", 110},
                         {kSizeColumn, "Size", 80}};
     AddInsightColumns(columns);
+    // The shortlist is what gets checked: its answers show without asking.
+    columns.push_back({kAvailabilityColumn, "", 150, false});
     return columns;
 }
 

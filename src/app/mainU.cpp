@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "app/TAvailabilityController.h"
 #include "app/TDomainGrid.h"
 #include "app/TGridsController.h"
 #include "app/TMainShell.h"
@@ -53,6 +54,7 @@ TfrmMain::TfrmMain(const TMainOptions& options, QWidget* parent)
     update_ = new TUpdateController(*session_, *shell_);
     sets_ = new TSetsController(*session_, *shell_, rules_->PopupMenu1());
     output_ = new TOutputController(*session_, *shell_);
+    availability_ = new TAvailabilityController(*session_, *shell_, *grids_);
     connect(sets_, &TSetsController::RulesReplaced, rules_, &TRulesController::ShowRules);
     output_->ReportColumns = [this](int tab) {
         const TDomainGrid* grid = grids_->GridForTab(tab);
@@ -165,6 +167,8 @@ void TfrmMain::FormCreate() {
     RunStartupStep([this] { grids_->StartupSkins(); });
     // 13. The grids' optional columns and the user's words.
     RunStartupStep([this] { grids_->StartupColumns(); });
+    // The kept answers of earlier availability checks, for the Availability column.
+    RunStartupStep([this] { session_->Availability(); });
 }
 
 void TfrmMain::StartReadingLists() {

@@ -12,6 +12,7 @@
 namespace norvale {
 
 struct TMainShell;
+class TAvailabilityController;
 class TGridsController;
 class TOutputController;
 class TRulesController;
@@ -48,6 +49,7 @@ public:
     TUpdateController& Update() { return *update_; }
     TSetsController& Sets() { return *sets_; }
     TOutputController& Output() { return *output_; }
+    TAvailabilityController& Availability() { return *availability_; }
 
     void FormShow();
     bool FormCloseQuery() const;
@@ -83,6 +85,7 @@ private:
     TUpdateController* update_ = nullptr;
     TSetsController* sets_ = nullptr;
     TOutputController* output_ = nullptr;
+    TAvailabilityController* availability_ = nullptr;
     std::vector<std::string> startupProblems_;
     std::unique_ptr<TSession::TLongRun> listsRun_;  // while the lists are read
     std::thread listReader_;

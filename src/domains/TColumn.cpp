@@ -1,5 +1,6 @@
 #include "domains/TColumn.h"
 
+#include "availability/TAvailabilityBook.h"
 #include "domains/TDomainTable.h"
 #include "insight/TNameInsight.h"
 #include "util/TAscii.h"
@@ -82,6 +83,12 @@ void AppendKeptSplit(std::uint64_t kept, const TDomainRecordView& record, std::s
 
 void AppendNameShape(const TDomainRecordView& record, std::string& out) {
     AppendShape(record.Domain, out);
+}
+
+void AppendRecordAvailability(const TDomainRecordView& record, std::string& out) {
+    std::string domain;
+    AppendNameWithExtension(record, domain);
+    TAvailabilityBook::Program().AppendShown(domain, out);
 }
 
 std::int64_t TColumn::Number(const TDomainRecordView& record) const {

@@ -50,9 +50,9 @@ struct TKeptValues {
 // Where a column's values come from: a field of the record, a value computed from the
 // record alone, which is the same every time it is asked for (the name's shape), or
 // one read from the 8 bytes the table keeps per record (the number of words in the
-// name). A per-domain status (availability) will be a kind of its own: its values live
-// in a store of their own and change while the list stays, so it cannot be a plain
-// function of the record and comes with that store.
+// name). A per-domain status (availability) is a computed text read from the store that
+// keeps it; it changes while the list stays, so whoever changes the store tells the
+// tables (TDomainTable::ComputedValuesChanged).
 struct TValueSource {
     enum class TKind : std::uint8_t { Field, ComputedText, ComputedNumber, KeptText, KeptNumber };
     // A computed text is appended to out, so a long run of values needs no fresh strings.
@@ -189,9 +189,16 @@ inline constexpr TColumn kShapeColumn{"shape", "Shape", ComputedText(AppendNameS
 inline constexpr TColumn kScoreColumn{"score", "Score", KeptNumber(&kNameInsight, KeptScore),
                                       TSortKey::Number, TFilterKind::Comparison};
 
-inline constexpr TColumn kColumns[] = {kDomainColumn, kExtensionColumn, kDateColumn,
-                                       kSizeColumn,   kNameColumn,      kWordsColumn,
-                                       kSplitColumn,  kShapeColumn,     kScoreColumn};
+// The answer of the last availability check of the domain and its age ("available,
+// 2 h ago"), from the kept results (availability/TAvailabilityBook.h); empty when it was
+// never checked.
+void AppendRecordAvailability(const TDomainRecordView& record, std::string& out);
+inline constexpr TColumn kAvailabilityColumn{"availability", "Availability",
+                                             ComputedText(AppendRecordAvailability)};
+
+inline constexpr TColumn kColumns[] = {
+    kDomainColumn, kExtensionColumn, kDateColumn,  kSizeColumn,  kNameColumn,
+    kWordsColumn,  kSplitColumn,     kShapeColumn, kScoreColumn, kAvailabilityColumn};
 // The insight columns, in the order the grids and the export offer them.
 inline constexpr TColumn kInsightColumns[] = {kWordsColumn, kSplitColumn, kShapeColumn,
                                               kScoreColumn};

@@ -1,5 +1,6 @@
 #include "session/TSession.h"
 
+#include "availability/TBootstrapCache.h"
 #include "domains/TDomainListFile.h"
 #include "rules/TApplyRun.h"
 #include "rules/TRuleListFile.h"
@@ -63,7 +64,8 @@ void TSession::LockDataFolder() {
 void TSession::RestrictDataFolderToOwner() const {
     folder_.RestrictToOwner({TDomainLists::kFullListFile, TDomainLists::kMatchListFile,
                              TDomainLists::kDraftListFile, kRulesFile, TDataFolderLock::kLockFile,
-                             kDownloadedArchiveFile});
+                             kDownloadedArchiveFile, TAvailabilityBook::kFileName,
+                             TBootstrapCache::kFileName});
 }
 
 void TSession::CleanDataFolder() {
@@ -108,6 +110,21 @@ bool TSession::RefreshUserWords() {
     for (TDomainTable* table : {&lists_.kbmMain, &lists_.kbmMemTable1, &lists_.kbmDraft})
         table->ComputedValuesChanged();
     return true;
+}
+
+// ---- availability ----
+
+TAvailabilityBook& TSession::Availability() {
+    TAvailabilityBook& book = TAvailabilityBook::Program();
+    const std::string path = folder_.FilePath(TAvailabilityBook::kFileName);
+    if (book.Path() != path)
+        book.Load(path);
+    return book;
+}
+
+void TSession::AvailabilityChanged() {
+    for (TDomainTable* table : {&lists_.kbmMain, &lists_.kbmMemTable1, &lists_.kbmDraft})
+        table->ComputedValuesChanged();
 }
 
 // ---- the rule list and its set ----

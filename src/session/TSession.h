@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "availability/TAvailabilityBook.h"
 #include "domains/TDataFolder.h"
 #include "domains/TDomainLists.h"
 #include "insight/TUserWordsFile.h"
@@ -169,6 +170,13 @@ public:
     // and their views redraw. True when the words changed.
     bool RefreshUserWords();
     const std::string& UserWordsPath() const { return userWords_.Path(); }
+
+    // ---- availability ----
+    // The kept results of the availability checks of this data folder, read on first
+    // use into the book the grids' Availability column shows.
+    TAvailabilityBook& Availability();
+    // Results were recorded: the lists sort and filter again and their views redraw.
+    void AvailabilityChanged();
 
     // ---- long runs ----
     // While a long run (an update, an import, Apply Rules) works on the lists, the rules

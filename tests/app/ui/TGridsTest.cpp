@@ -832,8 +832,8 @@ TEST_F(TGridsWindow, DraftGridSortsItsDisplayOnlyAndItsFilterCounts) {
 namespace norvale {
 namespace {
 
-// The insight columns follow the four of the record in every grid.
-constexpr int kWords = 4, kSplit = 5, kShape = 6, kScore = 7;
+// The insight columns follow the four of the record in every grid, then Availability.
+constexpr int kWords = 4, kSplit = 5, kShape = 6, kScore = 7, kAvailability = 8;
 
 std::vector<TDomainRecord> InsightSample() {
     return {{"bestshoponline", "com", "", 14}, {"xqzvtk", "net", "", 6}, {"shop", "org", "", 4},
@@ -862,8 +862,12 @@ TEST_F(TGridsWindow, InsightColumnsAreShownFromTheHeaderMenuAndRemembered) {
     Start();
     for (int tab : {kTabMatch, kTabFull, kTabDrafts}) {
         TDomainGrid* grid = window->Grids().GridForTab(tab);
-        ASSERT_EQ(grid->ColumnCount(), 8);
+        ASSERT_EQ(grid->ColumnCount(), 9);
         for (int c = kWords; c <= kScore; ++c) EXPECT_TRUE(grid->Header->isSectionHidden(c));
+        // The drafts are what gets checked: their answers show from the start.
+        EXPECT_EQ(grid->Header->isSectionHidden(kAvailability), tab != kTabDrafts) << tab;
+        EXPECT_EQ(grid->View->model()->headerData(kAvailability, Qt::Horizontal).toString(),
+                  "Availability");
         EXPECT_EQ(grid->View->model()->headerData(kShape, Qt::Horizontal).toString(), "Shape");
     }
     // Nothing is stored until the user changes a column.

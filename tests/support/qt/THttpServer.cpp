@@ -5,6 +5,7 @@
 #include <QHostAddress>
 #include <QTcpSocket>
 #include <QTimer>
+#include <algorithm>
 #include <stdexcept>
 
 namespace norvale::test {
@@ -20,6 +21,8 @@ QByteArray Reason(int status) {
             return "Found";
         case 404:
             return "Not Found";
+        case 429:
+            return "Too Many Requests";
         case 500:
             return "Internal Server Error";
         default:
@@ -29,13 +32,18 @@ QByteArray Reason(int status) {
 }  // namespace
 
 THttpServer::THttpServer() {
+    clock_.start();
     if (!server_.listen(QHostAddress::LocalHost, 0))
         throw std::runtime_error("cannot listen on 127.0.0.1");
     connect(&server_, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket* socket = server_.nextPendingConnection()) {
             connect(socket, &QTcpSocket::readyRead, this, [this, socket] { Serve(socket); });
             connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            connect(socket, &QObject::destroyed, this, [this, socket] { pending_.remove(socket); });
+            connect(socket, &QTcpSocket::disconnected, this, [this, socket] { Release(socket); });
+            connect(socket, &QObject::destroyed, this, [this, socket] {
+                pending_.remove(socket);
+                Release(socket);
+            });
         }
     });
 }
@@ -62,10 +70,25 @@ void THttpServer::Serve(QTcpSocket* socket) {
     const QList<QByteArray> parts = request.left(request.indexOf("\r\n")).split(' ');
     const QString path = parts.size() >= 2 ? QString::fromLatin1(parts[1]) : QString();
     requests << path;
+    requestTimes << clock_.elapsed();
+    if (!counted_.contains(socket)) {
+        counted_.insert(socket);
+        maxOpen = std::max(maxOpen, ++open);
+    }
 
     const auto found = routes_.constFind(path);
     const TRoute route =
         found != routes_.constEnd() ? *found : TRoute{404, "not here", {}, -1, true};
+    emit Asked(path);
+    if (route.delayMs > 0) {
+        QTimer::singleShot(route.delayMs, socket,
+                           [this, socket, path, route] { Answer(socket, path, route); });
+        return;
+    }
+    Answer(socket, path, route);
+}
+
+void THttpServer::Answer(QTcpSocket* socket, const QString& path, const TRoute& route) {
     if (route.tail == TTail::Silent) {
         emit Stalled(path);
         return;
@@ -76,6 +99,7 @@ void THttpServer::Serve(QTcpSocket* socket) {
     response += "Connection: close\r\nContent-Type: application/octet-stream\r\n";
     if (!route.location.isEmpty())
         response += "Location: " + route.location + "\r\n";
+    response += route.headers;
     if (route.tail == TTail::EndlessChunked)
         response += "Transfer-Encoding: chunked\r\n";
     else if (route.announceLength && !endless)
@@ -118,7 +142,14 @@ void THttpServer::Serve(QTcpSocket* socket) {
         emit Stalled(path);
         return;
     }
+    // The answer is out: the client's next request may come before the close is seen.
+    Release(socket);
     socket->disconnectFromHost();
+}
+
+void THttpServer::Release(QTcpSocket* socket) {
+    if (counted_.remove(socket))
+        --open;
 }
 
 void THttpServer::Trickle(QTcpSocket* socket, QByteArray rest, int intervalMs) {

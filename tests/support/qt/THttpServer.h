@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTcpServer>
@@ -46,8 +48,10 @@ public:
         int stallAfter = -1;  // send this many body bytes, then nothing more
         bool announceLength = true;
         TTail tail = TTail::Close;
-        QByteArray reason;  // the reason phrase; empty: the usual one for the status
-        int trickleMs = 0;  // when set, the body goes out 100 bytes at a time, this far apart
+        QByteArray reason;   // the reason phrase; empty: the usual one for the status
+        int trickleMs = 0;   // when set, the body goes out 100 bytes at a time, this far apart
+        QByteArray headers;  // more header lines, each ending in CR LF
+        int delayMs = 0;     // the answer starts this long after the request came
     };
 
     THttpServer();
@@ -66,18 +70,28 @@ public:
     QStringList requests;            // paths, in order
     QList<QByteArray> requestHeads;  // the request lines and headers, in order
     qint64 endlessBytes = 0;         // bytes that endless answers have sent
+    QList<qint64> requestTimes;      // when each request came, ms since the server began
+    int open = 0;                    // requests whose connection is still open
+    int maxOpen = 0;                 // the most that were ever open at once
 
 signals:
     // A stalled route has sent its first bytes and waits.
     void Stalled(const QString& path);
+    // A request for path came; its answer is already chosen, so a handler may change
+    // the route for the next one.
+    void Asked(const QString& path);
 
 private:
     void Serve(QTcpSocket* socket);
     void SendEndless(QTcpSocket* socket, const QByteArray& piece);
     void Trickle(QTcpSocket* socket, QByteArray rest, int intervalMs);
+    void Answer(QTcpSocket* socket, const QString& path, const TRoute& route);
+    void Release(QTcpSocket* socket);
 
     QHash<QString, TRoute> routes_;
     QHash<QTcpSocket*, QByteArray> pending_;
+    QSet<QTcpSocket*> counted_;  // sockets with a request counted in open
+    QElapsedTimer clock_;
     // Last, so that it goes first: its sockets still find pending_ when they go.
     QTcpServer server_;
 };
