@@ -73,12 +73,12 @@ bench_target() {
         t="${BENCH_SECONDS[$1]:-}" b="${BENCH_SECONDS[$2]:-}"
     fi
     if [[ -z "$t" || -z "$b" ]]; then
-        bench_report "target $1 / $2 ($what): missing measurement"
+        bench_report "TARGET $1 / $2 ($what time): missing measurement"
         return 0
     fi
     bench_report "$(awk -v t="$t" -v b="$b" -v l="$1" -v r="$2" -v m="$3" -v w="$what" \
         'BEGIN { if (b <= 0) b = 0.001; x = t / b
-                 printf "target %s: %.2f x %s (%s), at most %s x: %s\n", l, x, r, w, m,
+                 printf "TARGET %s: %.2f x %s, %s time (at most %s x): %s\n", l, x, r, w, m,
                         (x <= m ? "met" : "MISSED") }')"
 }
 
@@ -86,7 +86,7 @@ bench_target() {
 # VALUE is at most LIMIT.
 bench_limit() {
     bench_report "$(awk -v l="$1" -v v="$2" -v m="$3" -v u="$4" \
-        'BEGIN { printf "target %s: %s %s, at most %s %s: %s\n", l, v, u, m, u,
+        'BEGIN { printf "TARGET %s: %s %s (at most %s %s): %s\n", l, v, u, m, u,
                  (v + 0 <= m + 0 ? "met" : "MISSED") }')"
 }
 

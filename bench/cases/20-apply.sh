@@ -61,7 +61,7 @@ for n in $BENCH_SIZES; do
     if [[ "$n" == 1000000 ]]; then
         bench_limit "Apply Rules in memory $n" "$(awk -v a="$seconds" 'BEGIN { printf "%.1f", a * 1000 }')" 20 ms
         bench_report "$(awk -v a="$seconds" -v m="${BENCH_SECONDS["mawk rules $n"]}" 'BEGIN {
-            printf "target Apply Rules %s 10x faster than mawk: %.1f x: %s", 1000000, m / a,
+            printf "TARGET Apply Rules %s faster than mawk: %.1f x (at least 10 x): %s", 1000000, m / a,
                 (m / a >= 10 ? "met" : "MISSED") }')"
     fi
 done

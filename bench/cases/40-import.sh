@@ -92,9 +92,9 @@ for n in $BENCH_SIZES; do
     bench_time "norvale-cli apply $n" "$CLI" --data-dir "$data" apply
     bench_target "norvale-cli apply $n" "unzip -p $n" 0.5
     if [[ "$(stat -c '%i %Y.%y' "$data/dlist.dat")" == "$full_before" ]]; then
-        bench_report "target norvale-cli apply $n leaves dlist.dat untouched: met"
+        bench_report "TARGET norvale-cli apply $n leaves dlist.dat untouched: met"
     else
-        bench_report "target norvale-cli apply $n leaves dlist.dat untouched: MISSED"
+        bench_report "TARGET norvale-cli apply $n leaves dlist.dat untouched: MISSED"
     fi
     rm -rf "$data"
 done
