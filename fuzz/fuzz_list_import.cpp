@@ -1,5 +1,6 @@
 // The list text of an import, handed over in pieces of random sizes as the archive
-// reader hands it over. The lists, the counts and the refusal of a text that is no list
+// reader hands it over, each piece prepared first or not, as the reading thread may
+// run ahead by several pieces. The lists, the counts and the refusal of a text that is no list
 // must be the same whatever the pieces, and the same as the text gives line by line.
 #include <algorithm>
 #include <cstddef>
@@ -78,14 +79,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::minstd_rand pieces(data[0]);
     const std::string_view text = fuzz::Bytes(data + 1, size - 1);
 
+    // Bit 7 of the first byte: every piece is prepared before the first is taken.
+    const bool prepareAhead = (data[0] & 0x80) != 0;
     TListImporter importer(Matches);
     importer.Expect(text.size());
-    std::size_t at = 0;
-    while (at < text.size()) {
+    std::vector<std::string_view> cut;
+    for (std::size_t at = 0; at < text.size();) {
         const std::size_t n = std::min<std::size_t>(pieces() % 17, text.size() - at);
-        Require(importer.Take(text.substr(at, n)), "the import stopped without a cancel");
+        cut.push_back(text.substr(at, n));
         at += n;
     }
+    if (prepareAhead)
+        for (const std::string_view piece : cut) importer.Prepare(piece);
+    for (const std::string_view piece : cut)
+        Require(importer.Take(piece), "the import stopped without a cancel");
     std::vector<TDomainRecord> full, match;
     std::size_t lines = 0;
     std::size_t skipped = 0;
