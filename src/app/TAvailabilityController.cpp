@@ -29,14 +29,14 @@ TAvailabilityController::TAvailabilityController(TSession& session, TMainShell& 
                                                  TGridsController& grids)
     : QObject(shell.window), session_(session), shell_(shell), grids_(grids) {
     QWidget* parent = shell_.window;
-    CheckAvailability1 = new QAction(QStringLiteral("Check Availability"), parent);
+    CheckAvailability1 = new QAction(QStringLiteral("&Check Availability"), parent);
     CheckAvailability1->setObjectName(QStringLiteral("CheckAvailability1"));
     CheckAvailability1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
     shell_.Edit1->addSeparator();
     shell_.Edit1->addAction(CheckAvailability1);
     connect(CheckAvailability1, &QAction::triggered, this,
             GuardedCommand(parent, this, &TAvailabilityController::CheckAvailability1Click));
-    CheckAvailability2 = new QAction(QStringLiteral("Check Availability"), parent);
+    CheckAvailability2 = new QAction(QStringLiteral("&Check Availability"), parent);
     CheckAvailability2->setObjectName(QStringLiteral("CheckAvailability2"));
     connect(CheckAvailability2, &QAction::triggered, this,
             GuardedCommand(parent, this, &TAvailabilityController::CheckAvailability2Click));

@@ -349,7 +349,7 @@ TEST_F(TGridsWindow, GridsSitOnTheirTabsWithCaptionsAndSettings) {
                   .toString(),
               "Exp.Date");
     // Every grid stretches its columns over its width in their design proportions
-    // (the drafts' name column 252 of 530).
+    // (the drafts' name column 252 of 680, the Availability column's 150 included).
     for (int tab : {kTabMatch, kTabFull, kTabDrafts}) {
         Part<QTabWidget>(*window, "PageControl1")->setCurrentIndex(tab);
         QApplication::processEvents();
@@ -360,7 +360,7 @@ TEST_F(TGridsWindow, GridsSitOnTheirTabsWithCaptionsAndSettings) {
         EXPECT_EQ(total, grid->View->viewport()->width()) << tab;
     }
     TDomainGrid* drafts = window->Grids().GridForTab(kTabDrafts);
-    EXPECT_NEAR(drafts->Header->sectionSize(0), drafts->View->viewport()->width() * 252 / 530, 1);
+    EXPECT_NEAR(drafts->Header->sectionSize(0), drafts->View->viewport()->width() * 252 / 680, 1);
     Part<QTabWidget>(*window, "PageControl1")->setCurrentIndex(kTabMatch);
     EXPECT_TRUE(window->Grids().GridForTab(kTabMatch)->GroupBox);
     EXPECT_FALSE(window->Grids().GridForTab(kTabFull)->GroupBox);

@@ -136,9 +136,10 @@ TEST(TfrmMainStartTest, MenusHaveMnemonicsAndTheCommandsTheirShortcuts) {
     for (const TShortcut& s : shortcuts)
         EXPECT_EQ(Part<QAction>(window, s.action)->shortcut().toString().toStdString(), s.keys)
             << s.action;
-    // Ctrl+K is kept for the availability check.
+    // Ctrl+K is the availability check's alone.
     for (const QAction* action : window.findChildren<QAction*>())
-        EXPECT_NE(action->shortcut(), QKeySequence(QStringLiteral("Ctrl+K")))
+        EXPECT_EQ(action->shortcut() == QKeySequence(QStringLiteral("Ctrl+K")),
+                  action->objectName() == "CheckAvailability1")
             << action->objectName().toStdString();
 
     struct TTip {

@@ -82,7 +82,7 @@ TEST_F(AvailabilityWindow, CtrlKChecksEveryDraftAndTheColumnKeepsTheAnswers) {
     Start();
     ShowTab(kTabDrafts);
     QAction* command = window->Availability().CheckAvailability1;
-    EXPECT_EQ(command->text(), "Check Availability");
+    EXPECT_EQ(command->text(), "&Check Availability");
     EXPECT_EQ(command->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_K));
     bool inEditMenu = false;
     for (const QMenu* menu : window->findChildren<QMenu*>())
@@ -113,7 +113,10 @@ TEST_F(AvailabilityWindow, TheSelectedRowsOfTheGridInViewAreChecked) {
     Start();
     ShowTab(kTabMatch);
     TDomainGrid* grid = window->Grids().GridForTab(kTabMatch);
-    grid->View->setCurrentIndex(grid->View->model()->index(1, 0));
+    // As a click on the row selects it: that row alone.
+    grid->View->selectionModel()->setCurrentIndex(
+        grid->View->model()->index(1, 0),
+        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     window->Availability().CheckAvailability1->trigger();
     ASSERT_TRUE(WaitForEnd());
     EXPECT_EQ(rdap.Asked("free.test"), 1);
@@ -124,7 +127,9 @@ TEST_F(AvailabilityWindow, TheSelectedRowsOfTheGridInViewAreChecked) {
     // the context menu was opened on the row, or more rows are selected.
     ShowTab(kTabDrafts);
     TDomainGrid* drafts = window->Grids().GridForTab(kTabDrafts);
-    drafts->View->setCurrentIndex(drafts->View->model()->index(1, 0));
+    drafts->View->selectionModel()->setCurrentIndex(
+        drafts->View->model()->index(1, 0),
+        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     EXPECT_EQ(window->Availability().DomainsToCheck(),
               (std::vector<std::string>{"drafted.test", "other.test"}));
     EXPECT_EQ(window->Availability().DomainsToCheck(true),
