@@ -199,14 +199,14 @@ void TListImporter::Expect(std::uint64_t bytes) {
     result_.match.Reserve(lines);
 }
 
-bool TListImporter::PrepareLine(TPreparedPiece& prepared, std::string_view line) {
+void TListImporter::PrepareLine(TPreparedPiece& prepared, std::string_view line) {
     TPreparedLine& out = prepared.lines.emplace_back();
     if (line.empty())
-        return true;
+        return;
     const std::size_t comma = line.find(',');
     if (!IsDomainLine(line, comma)) {
         out.kind = TPreparedLine::TKind::Skipped;
-        return true;
+        return;
     }
     const TLineValues v = ValuesOfLine(line, comma);
     out.kind = TPreparedLine::TKind::Domain;
@@ -214,20 +214,11 @@ bool TListImporter::PrepareLine(TPreparedPiece& prepared, std::string_view line)
     out.dom = v.dom;
     out.date = v.date;
     out.size = v.size;
-    try {
-        out.matched = matcher_ && matcher_(v.name, v.dom);
-    } catch (...) {
-        prepared.error = std::current_exception();
-        prepared.errorLine = prepared.lines.size() - 1;
-        matcherFailed_ = true;
-        return false;
-    }
-    return true;
 }
 
 void TListImporter::PrepareInto(TPreparedPiece& prepared, std::string_view piece) {
     prepared.started = !piece.empty();
-    if (nulSeen_ || matcherFailed_ || piece.empty()) {
+    if (nulSeen_ || failed_ || piece.empty()) {
         prepared.partialBytes = partial_.capacity();
         return;
     }
@@ -268,8 +259,7 @@ void TListImporter::PrepareInto(TPreparedPiece& prepared, std::string_view piece
             partial_.clear();
             line = *prepared.carried;
         }
-        if (!PrepareLine(prepared, line))
-            break;
+        PrepareLine(prepared, line);
     }
     prepared.partialBytes = partial_.capacity();
 }
@@ -282,8 +272,7 @@ void TListImporter::Prepare(std::string_view piece) {
     } catch (...) {
         // Memory ran out: raised where the piece is taken, as it would be there.
         prepared->error = std::current_exception();
-        prepared->errorLine = prepared->lines.size();
-        matcherFailed_ = true;
+        failed_ = true;
     }
     const std::lock_guard lock(preparedMutex_);
     prepared_.push_back(std::move(prepared));
@@ -305,7 +294,7 @@ bool TListImporter::TakeLine(const TPreparedLine& line) {
         return false;
     if (line.kind == TPreparedLine::TKind::Domain) {
         result_.full.AppendRecord(line.name, line.dom, line.date, line.size);
-        if (line.matched)
+        if (matcher_ && matcher_(line.name, line.dom))
             result_.match.AppendRecord(line.name, line.dom, line.date, line.size);
     } else if (line.kind == TPreparedLine::TKind::Skipped) {
         ++result_.skipped;
@@ -333,17 +322,11 @@ bool TListImporter::Take(std::string_view piece) {
     }
     if (prepared->started)
         empty_ = false;
-    const std::size_t count = prepared->error ? prepared->errorLine : prepared->lines.size();
-    for (std::size_t i = 0; i < count; ++i)
-        if (!TakeLine(prepared->lines[i]))
+    for (const TPreparedLine& line : prepared->lines)
+        if (!TakeLine(line))
             return false;
-    if (prepared->error) {
-        // The failing line is reached as one thread would reach it: after the cancel
-        // and the line cap were looked at.
-        if (prepared->errorLine < prepared->lines.size() && !ReachLine())
-            return false;
+    if (prepared->error)
         std::rethrow_exception(prepared->error);
-    }
     // Once a piece, not once a line: a piece adds at most a few MiB.
     if (result_.full.RecordBytes() + result_.match.RecordBytes() + prepared->partialBytes >
         memoryLimit_)
@@ -356,12 +339,10 @@ bool TListImporter::Take(std::string_view piece) {
 TImportResult TListImporter::Finish() {
     // A last line without a line end. The reading is over: the preparing side's state is
     // this thread's now.
-    if (!result_.cancelled && !ended_ && !matcherFailed_ && !partial_.empty()) {
+    if (!result_.cancelled && !ended_ && !failed_ && !partial_.empty()) {
         TPreparedPiece last;
-        if (PrepareLine(last, partial_))
-            TakeLine(last.lines.back());
-        else if (ReachLine())
-            std::rethrow_exception(last.error);
+        PrepareLine(last, partial_);
+        TakeLine(last.lines.back());
     }
     // A Cancel pressed after the last line still keeps the lists as they are.
     if (cancel_ && *cancel_)

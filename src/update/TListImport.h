@@ -87,11 +87,12 @@ std::string LoadingText(std::size_t lineIndex);
 // line past kMaxListLines or a piece past the memory limit (kMaxImportBytes unless set).
 // Finish refuses a text that is no list (ENotADomainList).
 //
-// The work is in two stages: Prepare cuts a piece into lines, their values and the
-// matcher's answers, and may run on the reading thread, piece after piece, while the
-// caller's thread is still taking the earlier pieces; Take appends what was prepared for
-// its piece (or prepares it first when nothing was). Either way gives the same lists,
-// counts, reports and errors, at the same line.
+// The work is in two stages: Prepare cuts a piece into lines and their values, and may
+// run on the reading thread, piece after piece, while the caller's thread is still
+// taking the earlier pieces; Take matches and appends what was prepared for its piece
+// (or prepares it first when nothing was). Either way gives the same lists, counts,
+// reports and errors, at the same line. (The matcher runs in Take because the reading
+// thread, which also inflates, is the busier of the two with the parse alone.)
 class TListImporter : public ITextSink {
 public:
     explicit TListImporter(TImportMatcher matcher, TImportProgress progress = {},
@@ -112,22 +113,19 @@ private:
     struct TPreparedLine {
         enum class TKind : std::uint8_t { Empty, Skipped, Domain };
         TKind kind = TKind::Empty;
-        bool matched = false;
         std::int32_t size = 0;
         std::string_view name, dom, date;
     };
     struct TPreparedPiece {
         std::vector<TPreparedLine> lines;
         std::unique_ptr<std::string> carried;  // a line begun earlier, whole (stable address)
-        std::exception_ptr error;              // the matcher's, at lines[errorLine]
-        std::size_t errorLine = 0;
-        std::size_t partialBytes = 0;  // what the start of a cut line holds after the piece
-        bool started = false;          // the piece had a byte
+        std::exception_ptr error;              // raised once its lines are taken
+        std::size_t partialBytes = 0;          // what the start of a cut line holds after the piece
+        bool started = false;                  // the piece had a byte
     };
 
     void PrepareInto(TPreparedPiece& prepared, std::string_view piece);
-    // false: the line failed in the matcher, whose error is kept in prepared.
-    bool PrepareLine(TPreparedPiece& prepared, std::string_view line);
+    void PrepareLine(TPreparedPiece& prepared, std::string_view line);
     // The cancel and the line cap, looked at before every line: false when cancelled.
     bool ReachLine();
     bool TakeLine(const TPreparedLine& line);
@@ -142,10 +140,10 @@ private:
     bool empty_ = true;   // no byte has come at all
 
     // The preparing side (the reading thread while pieces are prepared there).
-    std::string partial_;         // the start of a line that the end of a piece cut
-    bool skipLf_ = false;         // a piece ended in CR: an LF that starts the next ends nothing
-    bool nulSeen_ = false;        // a NUL ended the text: the rest is read but unused
-    bool matcherFailed_ = false;  // nothing more is prepared after a matcher error
+    std::string partial_;   // the start of a line that the end of a piece cut
+    bool skipLf_ = false;   // a piece ended in CR: an LF that starts the next ends nothing
+    bool nulSeen_ = false;  // a NUL ended the text: the rest is read but unused
+    bool failed_ = false;   // nothing more is prepared after a failure
 
     // Prepared pieces in order, from Prepare to Take.
     std::mutex preparedMutex_;
