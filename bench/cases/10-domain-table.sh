@@ -14,9 +14,18 @@ done
 
 "$BENCH" "${args[@]}" --work "$WORK" --keep | tee -a "$BENCH_RESULTS"
 
-# Loading alone, in a fresh process: its peak RSS is what a start with that list costs.
+# Loading alone, in a fresh process: its peak RSS is what a start with that list costs,
+# and its whole time beside cat of the file. Target: the 10 000 000-record list within
+# 3 x cat.
 for file in "$WORK"/bench-table-*.dat; do
     [[ -e "$file" ]] || continue
+    n="${file##*bench-table-}"
+    n="${n%.dat}"
     "$BENCH" --load "$file" | tee -a "$BENCH_RESULTS"
+    bench_time "cat of the saved list $n" cat "$file"
+    bench_time "load of the saved list $n" "$BENCH" --load "$file"
+    if [[ "$n" == 10000000 ]]; then
+        bench_target "load of the saved list $n" "cat of the saved list $n" 3.0
+    fi
     rm -f "$file"
 done
