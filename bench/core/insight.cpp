@@ -43,23 +43,9 @@ void Target(const char* what, double value, double limit, const char* unit) {
                 value <= limit ? "met" : "MISSED");
 }
 
-void Fill(TDomainTable& table, std::size_t n) {
-    norvale::bench::TRandom random{1};
-    std::string name;
-    table.Open();
-    table.Reserve(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        name.clear();
-        norvale::bench::AppendName(random, name);
-        table.AppendRecord(name, norvale::bench::PickExtension(random),
-                           norvale::bench::PickDate(random),
-                           static_cast<std::int32_t>(name.size()));
-    }
-}
-
 void Analyse(std::size_t n) {
     TDomainTable table;
-    Fill(table, n);
+    norvale::bench::FillTable(table, n);
     const std::size_t before = table.MemoryBytes();
     const double all = Seconds([&] { table.PrepareKept(norvale::kNameInsight); });
     Report("analyse, every core", n, all, "s");
@@ -94,7 +80,7 @@ void Analyse(std::size_t n) {
 
 void Sort(std::size_t n) {
     TDomainTable table;
-    Fill(table, n);
+    norvale::bench::FillTable(table, n);
     const double first = Seconds([&] { table.SortOn(norvale::kScoreColumn); });
     Report("first sort by Score (with the analysis)", n, first, "s");
     table.ClearSort();

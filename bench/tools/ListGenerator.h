@@ -4,6 +4,7 @@
 // that need records without reading a file. The same seed always gives the same bytes
 // on every machine: the generator is our own, not std's distributions (whose output
 // varies by library).
+#include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <string>
@@ -126,6 +127,24 @@ inline void AppendName(TRandom& random, std::string& out) {
 }
 
 // One line without its line end: "name.ext,MM/DD/YYYY".
+// The first n records of the generated list (seed 1) appended to a table, with what the
+// import would store: the name, its extension and date, the name's length. Any table
+// with Open, Reserve and AppendRecord(name, extension, date, size) will do.
+template <class TTable>
+void FillTable(TTable& table, std::size_t n) {
+    table.Open();
+    table.Reserve(n);
+    TRandom random{1};
+    std::string name;
+    for (std::size_t i = 0; i < n; ++i) {
+        name.clear();
+        AppendName(random, name);
+        const char* extension = PickExtension(random);
+        const char* date = PickDate(random);
+        table.AppendRecord(name, extension, date, static_cast<std::int32_t>(name.size()));
+    }
+}
+
 inline void AppendLine(TRandom& random, std::string& out) {
     AppendName(random, out);
     out.push_back('.');

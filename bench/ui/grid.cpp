@@ -43,26 +43,12 @@ void Show(TDomainGrid& grid) {
     grid.View->viewport()->repaint();
 }
 
-void Fill(TDomainTable& table, std::size_t n) {
-    table.Open();
-    table.Reserve(n);
-    norvale::bench::TRandom random{1};
-    std::string name;
-    for (std::size_t i = 0; i < n; ++i) {
-        name.clear();
-        norvale::bench::AppendName(random, name);
-        const char* ext = norvale::bench::PickExtension(random);
-        const char* date = norvale::bench::PickDate(random);
-        table.AppendRecord(name, ext, date, static_cast<std::int32_t>(name.size()));
-    }
-}
-
 using TTimes = std::map<std::string, double>;
 
 TTimes Run(std::size_t n) {
     TTimes t;
     TDomainTable table;
-    Fill(table, n);
+    norvale::bench::FillTable(table, n);
     const norvale::TColumnList columns{{norvale::kDomainColumn, "Domain name", 350},
                                        {norvale::kExtensionColumn, "Extension", 88},
                                        {norvale::kDateColumn, "Expirion Date", 110},
@@ -73,7 +59,8 @@ TTimes Run(std::size_t n) {
                                {.draft = false,
                                 .groupByBox = false,
                                 .stretchColumns = true,
-                                .viewName = "cxGridDBTableView1"});
+                                .viewName = "cxGridDBTableView1",
+                                .emptyHint = {}});
         grid->resize(850, 420);
         grid->show();
         Show(*grid);

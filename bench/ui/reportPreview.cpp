@@ -31,20 +31,6 @@ double SecondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-void Fill(TDomainTable& table, std::size_t n) {
-    table.Open();
-    table.Reserve(n);
-    norvale::bench::TRandom random{1};
-    std::string name;
-    for (std::size_t i = 0; i < n; ++i) {
-        name.clear();
-        norvale::bench::AppendName(random, name);
-        table.AppendRecord(name, norvale::bench::PickExtension(random),
-                           norvale::bench::PickDate(random),
-                           static_cast<std::int32_t>(name.size()));
-    }
-}
-
 // Paints whatever is due, as the event loop would before the user sees the window.
 void PaintPending(TReportPreview& preview) {
     QApplication::processEvents();
@@ -85,7 +71,7 @@ public:
 
 TFigures Run(std::size_t n) {
     TDomainTable table;
-    Fill(table, n);
+    norvale::bench::FillTable(table, n);
     norvale::TfrmReport form(table);
     auto owned = std::make_unique<TTimedDialogs>();
     TTimedDialogs* dialogs = owned.get();

@@ -278,7 +278,7 @@ void TListImporter::Prepare(std::string_view piece) {
     prepared_.push_back(std::move(prepared));
 }
 
-bool TListImporter::ReachLine() {
+bool TListImporter::TakeLine(const TPreparedLine& line) {
     if (cancel_ && *cancel_) {
         result_.cancelled = true;
         ended_ = true;
@@ -286,12 +286,6 @@ bool TListImporter::ReachLine() {
     }
     if (result_.lines == kMaxListLines)
         throw EListTooLong(name_ + " has more than 30 000 000 lines; the list was not imported.");
-    return true;
-}
-
-bool TListImporter::TakeLine(const TPreparedLine& line) {
-    if (!ReachLine())
-        return false;
     if (line.kind == TPreparedLine::TKind::Domain) {
         result_.full.AppendRecord(line.name, line.dom, line.date, line.size);
         if (matcher_ && matcher_(line.name, line.dom))

@@ -126,8 +126,6 @@ private:
 
     void PrepareInto(TPreparedPiece& prepared, std::string_view piece);
     void PrepareLine(TPreparedPiece& prepared, std::string_view line);
-    // The cancel and the line cap, looked at before every line: false when cancelled.
-    bool ReachLine();
     bool TakeLine(const TPreparedLine& line);
 
     TImportMatcher matcher_;

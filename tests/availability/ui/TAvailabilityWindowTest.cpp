@@ -19,6 +19,7 @@
 #include "app/TGridsController.h"
 #include "app/mainU.h"
 #include "availability/TAvailabilitySettings.h"
+#include "domains/DomainFixtures.h"
 #include "domains/TDomainListFile.h"
 #include "support/TTempDir.h"
 #include "support/qt/TRdapFixture.h"
@@ -42,10 +43,7 @@ protected:
 
     void WriteList(const char* file, const std::vector<TDomainRecord>& records) {
         std::filesystem::create_directories(home.DataFolder());
-        TDomainTable table;
-        table.Open();
-        for (const auto& r : records) table.AppendRecord(r);
-        TDomainListFile::Save(table, home.DataFolder() + file);
+        TDomainListFile::Save(test::TableOf(records), home.DataFolder() + file);
     }
     void Start() {
         window = std::make_unique<TfrmMain>(TMainOptions{home.DataFolder(), home.SettingsFile()});
