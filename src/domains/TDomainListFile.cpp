@@ -1,436 +1,425 @@
 #include "domains/TDomainListFile.h"
 
-#include <array>
-#include <cerrno>
+#include <algorithm>
 #include <cstring>
+#include <limits>
+#include <vector>
 
+#include "domains/TListFileVersion2.h"
 #include "util/TCrc32.h"
 #include "util/TFileIO.h"
-#include "util/TShortBytes.h"
 
 namespace norvale {
 
 namespace {
 constexpr char kMagic[8] = {'N', 'V', 'L', 'I', 'S', 'T', '\r', '\n'};
-constexpr std::uint16_t kVersion = 2;
+constexpr std::uint16_t kVersion = 3;
+constexpr std::uint16_t kEarlierVersion = 2;
 constexpr std::uint8_t kTypeText = 1;
 constexpr std::uint8_t kTypeInteger = 2;
-constexpr std::uint8_t kInlineCode = 0xFF;  // a text field's code: the text follows
-constexpr std::size_t kMaxDictionary = 255;
+constexpr std::uint8_t kNoCode = TTextDictionary::kNoCode;
 // A list file is read whole; more than this is not a list file of ours.
 constexpr std::uint64_t kMaxListFileSize = std::uint64_t(8) << 30;
-constexpr std::size_t kMaxFields = 64;
-// The most one record can take: per field a code, a length and 255 bytes.
-constexpr std::size_t kMaxRecordBytes = kMaxFields * 257;
-constexpr std::size_t kChunk = 1 << 16;
+// The header: the fields as written, each as name length, name, type, width and kind.
+constexpr TDomainField kFields[kDomainFieldCount] = {TDomainField::Domain, TDomainField::Dom,
+                                                     TDomainField::ExDate, TDomainField::Size};
+// Records written or read between two hand-overs to the file.
+constexpr std::size_t kRecordsPerPiece = 1 << 15;
 
-// The fields as we write them: the Dom and ExDate texts of a list repeat a lot (a few
-// dozen extensions, a few days), so each gets a dictionary and a record holds a
-// one-byte code; that halves the file, and with it the time a synced save takes.
-struct TWrittenField {
-    TDomainField field;
-    bool dictionary;
-};
-constexpr TWrittenField kWritten[kDomainFieldCount] = {{TDomainField::Domain, false},
-                                                       {TDomainField::Dom, true},
-                                                       {TDomainField::ExDate, true},
-                                                       {TDomainField::Size, false}};
-
-std::uint32_t ZigZag(std::int32_t v) {
-    return (static_cast<std::uint32_t>(v) << 1) ^ static_cast<std::uint32_t>(v >> 31);
+std::uint32_t ReadU32(const unsigned char* p) {
+    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
-std::int32_t UnZigZag(std::uint32_t v) {
-    return static_cast<std::int32_t>((v >> 1) ^ (~(v & 1) + 1));
+void PutU32(std::string& out, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
+}
+void PutU16(std::string& out, std::uint16_t v) {
+    out.push_back(static_cast<char>(v));
+    out.push_back(static_cast<char>(v >> 8));
+}
+void PutText(std::string& out, std::string_view text) {
+    out.push_back(static_cast<char>(text.size()));
+    out.append(text);
 }
 
-// Texts of at most 15 bytes as two numbers, for a dictionary look-up without hashing
-// strings.
-struct TShortKey {
-    std::uint64_t a = 0, b = 0;
-    std::size_t n = 0;
-    bool operator==(const TShortKey&) const = default;
-};
-// The text's bytes in place, zeros past its end, and its length beside them: the key
-// names exactly one text.
-TShortKey KeyOf(std::string_view s) {
-    return {LoadUpTo8(s), s.size() > 8 ? LoadUpTo8(s.substr(8)) : 0, s.size()};
+// The header as this layout writes it, up to the record count; a file of this layout
+// must start with exactly these bytes.
+std::string Header() {
+    std::string out(kMagic, sizeof kMagic);
+    PutU16(out, kVersion);
+    PutU16(out, kDomainFieldCount);
+    for (const TDomainField field : kFields) {
+        PutText(out, DomainFieldName(field));
+        const bool number = field == TDomainField::Size;
+        out.push_back(static_cast<char>(number ? kTypeInteger : kTypeText));
+        PutU16(out, number ? 4 : static_cast<std::uint16_t>(FieldWidth(field)));
+        out.push_back(0);  // field kind: data
+    }
+    return out;
 }
 
-// Up to 255 distinct texts of one field, in the order first seen.
-class TDictionary {
+// Hands what is written to the file and keeps its CRC-32.
+class TCrcOut {
 public:
-    // The code of text, adding it while there is room; kInlineCode when full.
-    std::uint8_t CodeOf(std::string_view text) {
-        if (text.size() > 15)
-            return kInlineCode;
-        const TShortKey key = KeyOf(text);
-        std::size_t slot = Hash(key);
-        while (table_[slot].used) {
-            if (table_[slot].key == key)
-                return table_[slot].code;
-            slot = (slot + 1) & (kSlots - 1);
-        }
-        if (texts_.size() >= kMaxDictionary)
-            return kInlineCode;
-        table_[slot] = {key, static_cast<std::uint8_t>(texts_.size()), true};
-        texts_.emplace_back(text);
-        return table_[slot].code;
+    explicit TCrcOut(TAtomicFileWriter& file) : file_(file) {}
+    void Write(std::string_view bytes) {
+        crc_ = Crc32Update(crc_, bytes.data(), bytes.size());
+        file_.Write(bytes);
     }
-    const std::vector<std::string>& Texts() const { return texts_; }
-
-private:
-    static constexpr std::size_t kSlots = 1024;  // load under 25%: short probes
-    static std::size_t Hash(const TShortKey& k) {
-        return static_cast<std::size_t>(
-            ((k.a * 0x9E3779B97F4A7C15ull) ^ (k.b * 0xC2B2AE3D27D4EB4Full) ^ k.n) >> 54);
-    }
-    struct TEntry {
-        TShortKey key;
-        std::uint8_t code = 0;
-        bool used = false;
-    };
-    std::array<TEntry, kSlots> table_{};
-    std::vector<std::string> texts_;
-};
-
-// Encoders: each puts one value at p and returns where the next one goes.
-char* PutU8(char* p, std::uint8_t v) {
-    *p = static_cast<char>(v);
-    return p + 1;
-}
-char* PutU16(char* p, std::uint16_t v) {
-    p = PutU8(p, static_cast<std::uint8_t>(v));
-    return PutU8(p, static_cast<std::uint8_t>(v >> 8));
-}
-char* PutU64(char* p, std::uint64_t v) {
-    for (int i = 0; i < 8; ++i) p = PutU8(p, static_cast<std::uint8_t>(v >> (8 * i)));
-    return p;
-}
-char* PutVarUint(char* p, std::uint32_t v) {
-    while (v >= 0x80) {
-        p = PutU8(p, static_cast<std::uint8_t>(v | 0x80));
-        v >>= 7;
-    }
-    return PutU8(p, static_cast<std::uint8_t>(v));
-}
-char* PutText(char* p, std::string_view s) {
-    p = PutU8(p, static_cast<std::uint8_t>(s.size()));
-    std::memcpy(p, s.data(), s.size());
-    return p + s.size();
-}
-
-// Buffers what is written and keeps its CRC-32. A record is put together through a
-// plain pointer (Room, then Done) rather than appended byte by byte: a million
-// records are a few instructions each, not a buffer's bookkeeping each.
-class TCrcWriter {
-public:
-    explicit TCrcWriter(TAtomicFileWriter& out) : out_(out), buffer_(kChunk + kMaxRecordBytes) {}
-    // Room for at least kMaxRecordBytes.
-    char* Room() {
-        if (used_ >= kChunk)
-            Flush();
-        return buffer_.data() + used_;
-    }
-    void Done(char* end) { used_ = static_cast<std::size_t>(end - buffer_.data()); }
-    std::uint32_t Crc() {
-        Flush();
-        return crc_;
-    }
-
-private:
-    void Flush() {
-        crc_ = Crc32Update(crc_, buffer_.data(), used_);
-        out_.Write(std::string_view(buffer_.data(), used_));
-        used_ = 0;
-    }
-
-    TAtomicFileWriter& out_;
-    std::vector<char> buffer_;
-    std::size_t used_ = 0;
-    std::uint32_t crc_ = 0;
-};
-
-// Where the decoder takes its bytes from: a string in memory, or a file read in
-// chunks. A record's bytes stay in place until the next record starts (Reserve), so
-// its texts can be used without copying.
-class TByteSource {
-public:
-    virtual ~TByteSource() = default;
-    // Makes the next min(n, left) bytes contiguous.
-    virtual void Reserve(std::size_t n) = 0;
-    virtual bool AtEnd() const = 0;
-
-    const char* Take(std::size_t n) {
-        if (end_ - pos_ < n) {
-            Reserve(n);
-            if (end_ - pos_ < n)
-                throw EDamagedListFile("cut short");
-        }
-        const char* p = data_ + pos_;
-        pos_ += n;
-        return p;
-    }
-    std::uint8_t U8() { return static_cast<std::uint8_t>(*Take(1)); }
-    std::uint16_t U16() {
-        const auto* p = reinterpret_cast<const unsigned char*>(Take(2));
-        return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-    }
-    std::uint64_t U64() {
-        const auto* p = reinterpret_cast<const unsigned char*>(Take(8));
-        std::uint64_t v = 0;
-        for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
-        return v;
-    }
-    std::uint32_t VarUint() {
-        std::uint32_t v = 0;
-        for (int shift = 0; shift < 35; shift += 7) {
-            const std::uint8_t b = U8();
-            if (shift == 28 && b > 0x0F)
-                break;
-            v |= static_cast<std::uint32_t>(b & 0x7F) << shift;
-            if (!(b & 0x80))
-                return v;
-        }
-        throw EDamagedListFile("bad number");
-    }
-    std::string_view Text() {
-        const std::uint8_t n = U8();
-        return {Take(n), n};
-    }
-
-protected:
-    const char* data_ = nullptr;
-    std::size_t pos_ = 0;
-    std::size_t end_ = 0;
-};
-
-class TStringSource : public TByteSource {
-public:
-    TStringSource(const std::string& bytes, std::size_t end) {
-        data_ = bytes.data();
-        end_ = end;
-    }
-    void Reserve(std::size_t) override {}
-    bool AtEnd() const override { return pos_ == end_; }
-};
-
-// Reads the body of a list file (all but its checksum) through a buffer and keeps the
-// CRC-32 of what it read.
-class TFileSource : public TByteSource {
-public:
-    TFileSource(TFileReader& file, std::uint64_t bodySize)
-        : file_(file), left_(bodySize), buffer_(kChunk + kMaxRecordBytes) {
-        data_ = buffer_.data();
-    }
-    void Reserve(std::size_t n) override {
-        if (end_ - pos_ >= n || left_ == 0)
-            return;
-        std::memmove(buffer_.data(), buffer_.data() + pos_, end_ - pos_);
-        end_ -= pos_;
-        pos_ = 0;
-        while (end_ < buffer_.size() && left_ > 0) {
-            const std::size_t want =
-                static_cast<std::size_t>(std::min<std::uint64_t>(buffer_.size() - end_, left_));
-            const std::size_t got = file_.Read(buffer_.data() + end_, want);
-            if (got == 0)
-                throw EDamagedListFile("cut short");  // shrank while we read
-            crc_ = Crc32Update(crc_, buffer_.data() + end_, got);
-            end_ += got;
-            left_ -= got;
-        }
-    }
-    bool AtEnd() const override { return pos_ == end_ && left_ == 0; }
     std::uint32_t Crc() const { return crc_; }
 
 private:
-    TFileReader& file_;
-    std::uint64_t left_;
-    std::vector<char> buffer_;
+    TAtomicFileWriter& file_;
     std::uint32_t crc_ = 0;
 };
 
-std::uint32_t ReadU32(const char* p) {
-    const auto* t = reinterpret_cast<const unsigned char*>(p);
-    return static_cast<std::uint32_t>(t[0]) | (static_cast<std::uint32_t>(t[1]) << 8) |
-           (static_cast<std::uint32_t>(t[2]) << 16) | (static_cast<std::uint32_t>(t[3]) << 24);
-}
-
-// Decodes the body (all but the checksum) into table (opened, empty); add stores one
-// record. bodySize bounds the record count, so that a damaged count cannot make us
-// reserve memory for records the file cannot hold.
-template <typename TAdd>
-void DecodeBody(TByteSource& in, std::uint64_t bodySize, TDomainTable& table, TAdd add) {
-    in.Reserve(kMaxRecordBytes);
-    if (std::memcmp(in.Take(sizeof kMagic), kMagic, sizeof kMagic) != 0)
-        throw EDamagedListFile("not a Norvale list file");
-    const std::uint16_t version = in.U16();
-    if (version != kVersion)
-        throw EDamagedListFile("unknown version " + std::to_string(version));
-    const std::uint16_t fieldCount = in.U16();
-    if (fieldCount == 0 || fieldCount > kMaxFields)
-        throw EDamagedListFile("bad field definitions");
-    // The file's own field order; each entry a field of ours or -1 for one we do not know.
-    std::vector<int> fields;
-    std::vector<std::uint8_t> types;
-    for (std::uint16_t i = 0; i < fieldCount; ++i) {
-        in.Reserve(kMaxRecordBytes);
-        const std::string_view name = in.Text();
-        const std::uint8_t type = in.U8();
-        in.U16();
-        in.U8();
-        if (type != kTypeText && type != kTypeInteger)
-            throw EDamagedListFile("bad field type");
-        const auto field = FindDomainField(name);
-        if (field && ((*field == TDomainField::Size) != (type == kTypeInteger)))
-            throw EDamagedListFile("field " + std::string(name) + " has the wrong type");
-        fields.push_back(field ? static_cast<int>(*field) : -1);
-        types.push_back(type);
-    }
-    in.Reserve(kMaxRecordBytes);
-    const std::uint64_t count = in.U64();
-    // Each record takes at least one byte per field, so a count past that is damage.
-    if (count > bodySize / fieldCount)
-        throw EDamagedListFile("bad record count");
-    // Per text field: 0 when its records hold the texts themselves, else 1 + the
-    // number of dictionary texts, and its records hold codes.
-    std::vector<std::vector<std::string>> dictionaries(fieldCount);
-    std::vector<bool> coded(fieldCount, false);
-    for (std::uint16_t f = 0; f < fieldCount; ++f) {
-        if (types[f] != kTypeText)
-            continue;
-        in.Reserve(kMaxRecordBytes);
-        const std::uint16_t n = in.U16();
-        if (n > kMaxDictionary + 1)
-            throw EDamagedListFile("bad dictionary");
-        coded[f] = n > 0;
-        for (std::uint16_t k = 1; k < n; ++k) {
-            in.Reserve(kMaxRecordBytes);
-            dictionaries[f].emplace_back(in.Text());
-        }
-    }
-    table.Reserve(static_cast<std::size_t>(count));
-    for (std::uint64_t r = 0; r < count; ++r) {
-        in.Reserve(kMaxRecordBytes);
-        std::string_view texts[3];
-        std::int32_t size = 0;
-        for (std::size_t f = 0; f < fields.size(); ++f) {
-            if (types[f] == kTypeInteger) {
-                const std::int32_t v = UnZigZag(in.VarUint());
-                if (fields[f] == static_cast<int>(TDomainField::Size))
-                    size = v;
-                continue;
-            }
-            std::string_view text;
-            const auto& dictionary = dictionaries[f];
-            if (!coded[f]) {
-                text = in.Text();
-            } else {
-                const std::uint8_t code = in.U8();
-                if (code == kInlineCode) {
-                    text = in.Text();
-                } else if (code < dictionary.size()) {
-                    text = dictionary[code];
-                } else {
-                    throw EDamagedListFile("bad dictionary code");
-                }
-            }
-            if (fields[f] >= 0 && fields[f] < 3)
-                texts[fields[f]] = text;
-        }
-        add(texts[0], texts[1], texts[2], size);
-    }
-    if (!in.AtEnd())
-        throw EDamagedListFile("data after the last record");
-}
 }  // namespace
 
-void TDomainListFile::Save(const TDomainTable& table, const std::string& path) {
-    // Codes first, so that the dictionaries can precede the records.
-    TDictionary dictionaries[kDomainFieldCount];
-    std::vector<std::uint8_t> codes;
-    codes.reserve(table.TotalRecordCount() * 2);
-    for (TDomainTable::TRecordId id = 0; id < table.slots_.size(); ++id) {
-        if (table.slots_[id].deleted)
-            continue;
-        for (int f = 0; f < kDomainFieldCount; ++f)
-            if (kWritten[f].dictionary)
-                codes.push_back(dictionaries[f].CodeOf(table.TextOf(id, kWritten[f].field)));
-    }
+// Where a version 3 body comes from (a file, or bytes in memory), read in exact pieces
+// whose CRC-32 is kept; left is what remains before the checksum.
+class TDomainListFile::TBodyInput {
+public:
+    explicit TBodyInput(std::uint64_t bodySize) : left_(bodySize) {}
+    virtual ~TBodyInput() = default;
 
-    TAtomicFileWriter file(path);
-    TCrcWriter out(file);
-    char* p = out.Room();
-    std::memcpy(p, kMagic, sizeof kMagic);
-    p = PutU16(p + sizeof kMagic, kVersion);
-    p = PutU16(p, kDomainFieldCount);
-    for (const TWrittenField& column : kWritten) {
-        p = PutText(p, DomainFieldName(column.field));
-        p = PutU8(p, column.field == TDomainField::Size ? kTypeInteger : kTypeText);
-        p = PutU16(p, column.field == TDomainField::Size
-                          ? 4
-                          : static_cast<std::uint16_t>(FieldWidth(column.field)));
-        p = PutU8(p, 0);  // field kind: data
-    }
-    p = PutU64(p, table.TotalRecordCount());
-    out.Done(p);
-    for (int f = 0; f < kDomainFieldCount; ++f) {
-        if (kWritten[f].field == TDomainField::Size)
-            continue;
-        if (!kWritten[f].dictionary) {
-            out.Done(PutU16(out.Room(), 0));
-            continue;
+    void Read(void* into, std::uint64_t n) {
+        if (n > left_)
+            throw EDamagedListFile("cut short");
+        auto* p = static_cast<char*>(into);
+        for (std::uint64_t done = 0; done < n;) {
+            const std::size_t got = ReadSome(p + done, static_cast<std::size_t>(n - done));
+            if (got == 0)
+                throw EDamagedListFile("cut short");  // shrank while we read
+            done += got;
         }
-        const auto& texts = dictionaries[f].Texts();
-        out.Done(PutU16(out.Room(), static_cast<std::uint16_t>(texts.size() + 1)));
-        for (const std::string& t : texts) out.Done(PutText(out.Room(), t));
+        crc_ = Crc32Update(crc_, p, static_cast<std::size_t>(n));
+        left_ -= n;
     }
-    // The order of addition, every record: neither the sort nor the filter counts here.
-    std::size_t next = 0;
-    for (TDomainTable::TRecordId id = 0; id < table.slots_.size(); ++id) {
-        const auto& slot = table.slots_[id];
-        if (slot.deleted)
-            continue;
-        p = out.Room();
-        for (const TWrittenField& column : kWritten) {
-            if (column.field == TDomainField::Size) {
-                p = PutVarUint(p, ZigZag(slot.size));
-            } else if (!column.dictionary) {
-                p = PutText(p, table.TextOf(id, column.field));
-            } else {
-                const std::uint8_t code = codes[next++];
-                p = PutU8(p, code);
-                if (code == kInlineCode)
-                    p = PutText(p, table.TextOf(id, column.field));
+    std::uint8_t U8() {
+        unsigned char b;
+        Read(&b, 1);
+        return b;
+    }
+    std::uint16_t U16() {
+        unsigned char b[2];
+        Read(b, 2);
+        return static_cast<std::uint16_t>(b[0] | (b[1] << 8));
+    }
+    std::uint32_t U32() {
+        unsigned char b[4];
+        Read(b, 4);
+        return ReadU32(b);
+    }
+    std::uint64_t U64() {
+        unsigned char b[8];
+        Read(b, 8);
+        std::uint64_t v = 0;
+        for (int i = 7; i >= 0; --i) v = (v << 8) | b[i];
+        return v;
+    }
+    std::uint64_t Left() const { return left_; }
+    std::uint32_t Crc() const { return crc_; }
+
+private:
+    virtual std::size_t ReadSome(char* into, std::size_t n) = 0;
+
+    std::uint64_t left_;
+    std::uint32_t crc_ = 0;
+};
+
+class TDomainListFile::TFileBody : public TBodyInput {
+public:
+    TFileBody(TFileReader& file, std::uint64_t bodySize) : TBodyInput(bodySize), file_(file) {}
+
+private:
+    std::size_t ReadSome(char* into, std::size_t n) override { return file_.Read(into, n); }
+    TFileReader& file_;
+};
+
+class TDomainListFile::TMemoryBody : public TBodyInput {
+public:
+    TMemoryBody(const std::string& bytes, std::uint64_t bodySize)
+        : TBodyInput(bodySize), bytes_(bytes) {}
+
+private:
+    std::size_t ReadSome(char* into, std::size_t n) override {
+        const std::size_t take = std::min(n, bytes_.size() - pos_);
+        std::memcpy(into, bytes_.data() + pos_, take);
+        pos_ += take;
+        return take;
+    }
+    const std::string& bytes_;
+    std::size_t pos_ = 0;
+};
+
+// Layout (version 3), little-endian, made so that a list loads in a few large reads:
+//   the header of Header() and the record count (u64);
+//   the extension dictionary, then the date dictionary: a count (u16, at most 255) and
+//   that many texts (length u8, at most 16, and bytes); a record's code names one;
+//   the width of the sizes (u8: 1 when every size lies in 0..255, else 4);
+//   the text blocks: their count (u32), each one's byte count (u32), then their bytes:
+//   the records' texts as the table keeps them (the domain, then any extension or date
+//   that no dictionary holds, as a length byte and bytes), a record's texts in one
+//   block, the next block begun only when they do not fit in TDomainTable::kBlockSize;
+//   per record: the domain's length, the extension's code and the date's code (u8
+//   each; 0xFF: kept in the block) and its size (in the width above, signed when 4);
+//   the CRC-32 (u32) of everything before it.
+void TDomainListFile::Save(const TDomainTable& table, const std::string& path) {
+    using TSlot = TDomainTable::TSlot;
+    // Where each live record's texts go: the blocks as the rule cuts them. When the
+    // table's own blocks are cut so (no record was deleted in between), they are
+    // written as they are.
+    std::vector<std::uint32_t> blockBytes;
+    bool ownBlocksFit = true;
+    bool smallSizes = true;
+    std::size_t used = 0;
+    const auto needOf = [&table](const TSlot& s) {
+        std::size_t need = s.domainLength;
+        const char* p = table.TextPointer(s.offset) + s.domainLength;
+        for (const std::uint8_t code : {s.domCode, s.exDateCode}) {
+            if (code == kNoCode) {
+                const std::size_t n = 1 + static_cast<unsigned char>(*p);
+                need += n;
+                p += n;
             }
         }
-        out.Done(p);
+        return need;
+    };
+    for (const TSlot& s : table.slots_) {
+        if (s.deleted)
+            continue;
+        const std::size_t need = needOf(s);
+        if (TDomainTable::StartsNewBlock(blockBytes.empty(), used, need)) {
+            if (!blockBytes.empty())
+                blockBytes.back() = static_cast<std::uint32_t>(used);
+            blockBytes.push_back(0);
+            used = 0;
+        }
+        const std::uint64_t offset =
+            (static_cast<std::uint64_t>(blockBytes.size() - 1) << TDomainTable::kBlockBits) | used;
+        ownBlocksFit = ownBlocksFit && s.offset == offset;
+        used += need;
+        smallSizes = smallSizes && s.size >= 0 && s.size <= 255;
     }
-    const std::uint32_t crc = out.Crc();
-    const unsigned char tail[4] = {
-        static_cast<unsigned char>(crc), static_cast<unsigned char>(crc >> 8),
-        static_cast<unsigned char>(crc >> 16), static_cast<unsigned char>(crc >> 24)};
-    file.Write(std::string_view(reinterpret_cast<const char*>(tail), 4));
+    if (!blockBytes.empty())
+        blockBytes.back() = static_cast<std::uint32_t>(used);
+
+    TAtomicFileWriter file(path);
+    TCrcOut out(file);
+    std::string head = Header();
+    for (int i = 0; i < 8; ++i)
+        head.push_back(static_cast<char>(std::uint64_t(table.TotalRecordCount()) >> (8 * i)));
+    for (const TTextDictionary* dictionary :
+         {table.dictionaries_ ? &table.dictionaries_->dom : nullptr,
+          table.dictionaries_ ? &table.dictionaries_->exDate : nullptr}) {
+        const std::size_t count = dictionary ? dictionary->Count() : 0;
+        PutU16(head, static_cast<std::uint16_t>(count));
+        for (std::size_t code = 0; code < count; ++code)
+            PutText(head, dictionary->Text(static_cast<std::uint8_t>(code)));
+    }
+    const int sizeWidth = smallSizes ? 1 : 4;
+    head.push_back(static_cast<char>(sizeWidth));
+    PutU32(head, static_cast<std::uint32_t>(blockBytes.size()));
+    for (const std::uint32_t n : blockBytes) PutU32(head, n);
+    out.Write(head);
+
+    if (ownBlocksFit) {
+        for (std::size_t b = 0; b < blockBytes.size(); ++b)
+            out.Write(std::string_view(table.blocks_[b].get(), blockBytes[b]));
+    } else {
+        std::string block;
+        block.reserve(TDomainTable::kBlockSize);
+        std::size_t b = 0;
+        for (const TSlot& s : table.slots_) {
+            if (s.deleted)
+                continue;
+            const std::size_t need = needOf(s);
+            if (block.size() + need > blockBytes[b]) {
+                out.Write(block);
+                block.clear();
+                ++b;
+            }
+            block.append(table.TextPointer(s.offset), need);
+        }
+        out.Write(block);
+    }
+
+    std::string records;
+    const std::size_t recordBytes = 3 + static_cast<std::size_t>(sizeWidth);
+    records.reserve(kRecordsPerPiece * recordBytes);
+    for (const TSlot& s : table.slots_) {
+        if (s.deleted)
+            continue;
+        const char fixed[7] = {static_cast<char>(s.domainLength), static_cast<char>(s.domCode),
+                               static_cast<char>(s.exDateCode),   static_cast<char>(s.size),
+                               static_cast<char>(s.size >> 8),    static_cast<char>(s.size >> 16),
+                               static_cast<char>(s.size >> 24)};
+        records.append(fixed, recordBytes);
+        if (records.size() >= kRecordsPerPiece * recordBytes) {
+            out.Write(records);
+            records.clear();
+        }
+    }
+    out.Write(records);
+    std::string tail;
+    PutU32(tail, out.Crc());
+    file.Write(tail);
     file.Commit();
 }
 
+void TDomainListFile::DecodeBody(TBodyInput& in, TDomainTable& table) {
+    using TSlot = TDomainTable::TSlot;
+    const std::string expected = Header();
+    std::string head(expected.size(), '\0');
+    in.Read(head.data(), head.size());
+    if (head != expected)
+        throw EDamagedListFile("bad field definitions");
+    const std::uint64_t count = in.U64();
+    // Each record takes at least four bytes, so a count past that is damage.
+    if (count > in.Left() / 4 || count > 0xFFFFFFF0u)
+        throw EDamagedListFile("bad record count");
+
+    auto dictionaries = std::make_unique<TDomainTable::TDictionaries>();
+    for (TTextDictionary* dictionary : {&dictionaries->dom, &dictionaries->exDate}) {
+        const std::uint16_t n = in.U16();
+        if (n > TTextDictionary::kMaxTexts)
+            throw EDamagedListFile("bad dictionary");
+        for (std::uint16_t code = 0; code < n; ++code) {
+            const std::uint8_t length = in.U8();
+            char text[256];
+            in.Read(text, length);
+            // A text twice, or one too long for a code, is not what we write.
+            if (dictionary->CodeOf(std::string_view(text, length)) != code)
+                throw EDamagedListFile("bad dictionary");
+        }
+    }
+    const std::uint8_t sizeWidth = in.U8();
+    if (sizeWidth != 1 && sizeWidth != 4)
+        throw EDamagedListFile("bad size width");
+    const std::size_t recordBytes = 3 + std::size_t(sizeWidth);
+
+    // A block is closed only when the next record's texts (at most a domain, two
+    // lengths and an extension and a date) do not fit: every block but the last is
+    // nearly full, which bounds their count before anything is allocated.
+    constexpr std::size_t kMostTextBytes = kDomainWidth + 2 + kDomWidth + kExDateWidth;
+    const std::uint32_t blockCount = in.U32();
+    if (blockCount > in.Left() / (TDomainTable::kBlockSize - kMostTextBytes) + 1 ||
+        (count == 0) != (blockCount == 0))
+        throw EDamagedListFile("bad text blocks");
+    std::vector<std::uint32_t> blockBytes(blockCount);
+    std::uint64_t textBytes = 0;
+    for (std::uint32_t& n : blockBytes) {
+        n = in.U32();
+        textBytes += n;
+    }
+    for (std::uint32_t b = 0; b < blockCount; ++b) {
+        const bool last = b + 1 == blockCount;
+        if (blockBytes[b] > TDomainTable::kBlockSize ||
+            (!last && blockBytes[b] + kMostTextBytes <= TDomainTable::kBlockSize))
+            throw EDamagedListFile("bad text blocks");
+    }
+    if (textBytes + count * recordBytes != in.Left())
+        throw EDamagedListFile(textBytes + count * recordBytes > in.Left()
+                                   ? "cut short"
+                                   : "data after the last record");
+
+    table.blocks_.reserve(blockCount);
+    for (std::uint32_t b = 0; b < blockCount; ++b) {
+        auto* block = static_cast<char*>(std::malloc(TDomainTable::kBlockSize));
+        if (!block)
+            throw std::bad_alloc();
+        table.blocks_.emplace_back(block);
+        in.Read(block, blockBytes[b]);
+    }
+
+    // The records, a piece at a time: each one's texts are found by the rule that cut
+    // the blocks, and must lie within the bytes of its block.
+    table.slots_.reserve(static_cast<std::size_t>(count));
+    std::vector<unsigned char> piece(kRecordsPerPiece * recordBytes);
+    std::size_t block = 0;
+    std::size_t used = 0;
+    const TTextDictionary& dom = dictionaries->dom;
+    const TTextDictionary& exDate = dictionaries->exDate;
+    for (std::uint64_t first = 0; first < count; first += kRecordsPerPiece) {
+        const std::size_t n =
+            static_cast<std::size_t>(std::min<std::uint64_t>(kRecordsPerPiece, count - first));
+        in.Read(piece.data(), n * recordBytes);
+        for (std::size_t r = 0; r < n; ++r) {
+            const unsigned char* p = piece.data() + r * recordBytes;
+            TSlot s{0, p[0], p[1], p[2], 0, 0};
+            if (sizeWidth == 1)
+                s.size = p[3];
+            else
+                s.size = static_cast<std::int32_t>(ReadU32(p + 3));
+            if ((s.domCode != kNoCode && s.domCode >= dom.Count()) ||
+                (s.exDateCode != kNoCode && s.exDateCode >= exDate.Count()))
+                throw EDamagedListFile("bad dictionary code");
+            // The texts kept in the block: the lengths are read there, within its bytes.
+            const auto needAt = [&](std::size_t b, std::size_t at) {
+                std::size_t end = at + s.domainLength;
+                for (const std::uint8_t code : {s.domCode, s.exDateCode}) {
+                    if (code != kNoCode)
+                        continue;
+                    if (end >= blockBytes[b])
+                        return std::numeric_limits<std::size_t>::max();
+                    end += 1 + static_cast<unsigned char>(table.blocks_[b].get()[end]);
+                }
+                return end - at;
+            };
+            // A record with texts starts the next block when its block's bytes are used
+            // up; one without texts stays, as the rule keeps it.
+            const bool noTexts =
+                s.domainLength == 0 && s.domCode != kNoCode && s.exDateCode != kNoCode;
+            if (used == blockBytes[block] && !noTexts && block + 1 < blockCount) {
+                ++block;
+                used = 0;
+            }
+            const std::size_t need = needAt(block, used);
+            if (need == std::numeric_limits<std::size_t>::max() || used + need > blockBytes[block])
+                throw EDamagedListFile("bad text blocks");
+            s.offset = (static_cast<std::uint64_t>(block) << TDomainTable::kBlockBits) | used;
+            used += need;
+            table.slots_.push_back(s);
+        }
+    }
+    if (blockCount > 0 && (block + 1 != blockCount || used != blockBytes[block]))
+        throw EDamagedListFile("bad text blocks");
+    table.blockUsed_ = used;
+    table.dictionaries_ = std::move(dictionaries);
+}
+
+namespace {
+// The version of a file that starts with the magic, or a refusal of one we do not read.
+std::uint16_t VersionOf(const char* start) {
+    const auto* p = reinterpret_cast<const unsigned char*>(start);
+    const auto version = static_cast<std::uint16_t>(p[8] | (p[9] << 8));
+    if (version != kVersion && version != kEarlierVersion)
+        throw EDamagedListFile("unknown version " + std::to_string(version));
+    return version;
+}
+
+}  // namespace
+
 void TDomainListFile::Decode(const std::string& bytes, TDomainTable& into) {
-    if (bytes.size() < sizeof kMagic + 4 || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
+    if (bytes.size() < sizeof kMagic + 2 || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
         throw EDamagedListFile("not a Norvale list file");
-    const std::size_t body = bytes.size() - 4;
-    if (Crc32Update(0, bytes.data(), body) != ReadU32(bytes.data() + body))
-        throw EDamagedListFile("checksum mismatch");
-    TStringSource in(bytes, body);
     TDomainTable table;
     table.Open();
-    DecodeBody(in, body, table,
-               [&table](std::string_view a, std::string_view b, std::string_view c,
-                        std::int32_t n) { table.AddSlot(a, b, c, n); });
+    if (VersionOf(bytes.data()) == kEarlierVersion) {
+        DecodeListVersion2(bytes, table);
+    } else {
+        if (bytes.size() < sizeof kMagic + 6)
+            throw EDamagedListFile("cut short");
+        const std::size_t body = bytes.size() - 4;
+        TMemoryBody in(bytes, body);
+        DecodeBody(in, table);
+        if (in.Crc() != ReadU32(reinterpret_cast<const unsigned char*>(bytes.data() + body)))
+            throw EDamagedListFile("checksum mismatch");
+    }
     into.ReplaceContent(std::move(table));
 }
 
 void TDomainListFile::Load(TDomainTable& table, const std::string& path) {
-    // Read through a buffer rather than whole: a list of millions of records would
-    // otherwise cost its whole size in memory a second time while it is decoded.
     TFileReader file(path);
     const std::uint64_t size = file.Size();
     if (size > kMaxListFileSize)
@@ -438,30 +427,36 @@ void TDomainListFile::Load(TDomainTable& table, const std::string& path) {
     const auto damaged = [&path](const std::string& why) {
         return EDamagedListFile("The list file \"" + path + "\" is damaged (" + why + ").");
     };
-    if (size < sizeof kMagic + 4)
+    char start[sizeof kMagic + 2];
+    if (size < sizeof start || file.ReadAt(0, start, sizeof start) != sizeof start ||
+        std::memcmp(start, kMagic, sizeof kMagic) != 0)
         throw damaged("not a Norvale list file");
 
     TDomainTable built;
     built.Open();
-    TFileSource in(file, size - 4);
     try {
-        DecodeBody(in, size - 4, built,
-                   [&built](std::string_view a, std::string_view b, std::string_view c,
-                            std::int32_t n) { built.AddSlot(a, b, c, n); });
+        if (VersionOf(start) == kEarlierVersion) {
+            LoadListVersion2(file, built);
+        } else {
+            if (size < sizeof start + 4)
+                throw EDamagedListFile("cut short");
+            TFileBody in(file, size - 4);
+            DecodeBody(in, built);
+            // The checksum settles it: a flipped byte may well decode to other records.
+            unsigned char tail[4];
+            std::size_t got = 0;
+            while (got < 4) {
+                const std::size_t n = file.Read(reinterpret_cast<char*>(tail) + got, 4 - got);
+                if (n == 0)
+                    throw EDamagedListFile("cut short");
+                got += n;
+            }
+            if (ReadU32(tail) != in.Crc())
+                throw EDamagedListFile("checksum mismatch");
+        }
     } catch (const EDamagedListFile& e) {
         throw damaged(e.what());
     }
-    // The checksum settles it: a flipped byte may well decode to other records.
-    char tail[4];
-    std::size_t got = 0;
-    while (got < 4) {
-        const std::size_t n = file.Read(tail + got, 4 - got);
-        if (n == 0)
-            throw damaged("cut short");
-        got += n;
-    }
-    if (ReadU32(tail) != in.Crc())
-        throw damaged("checksum mismatch");
     table.ReplaceContent(std::move(built));
 }
 

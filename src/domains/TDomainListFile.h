@@ -7,14 +7,10 @@
 
 namespace norvale {
 
-// The list files (dlist.dat, mlist.dat, draft.dat). Layout, little-endian:
-//   "NVLIST\r\n" (8 bytes), version (u16, 2), field count (u16), then per field:
-//   name length (u8), name, type (u8: 1 text, 2 32-bit integer), width (u16), kind (u8, 0 data);
-//   record count (u64); per text field a dictionary: u16 0 (the records hold the
-//   texts), or 1 + n followed by n texts (the records hold one-byte codes: a text of
-//   the dictionary, or 0xFF and the text itself); then per record, in field order: a
-//   text as length (u8) and bytes, or its code; an integer as a zig-zag varint;
-//   finally the CRC-32 (u32) of everything before it.
+// The list files (dlist.dat, mlist.dat, draft.dat): "NVLIST\r\n", a version (u16),
+// the fields, the records and a CRC-32 of it all. Save writes version 3, laid out as
+// the table keeps its records (see the .cpp), so that a load is a few large reads;
+// Load also reads version 2, written by earlier releases (TListFileVersion2.h).
 // Records are written in their order of addition, every record, whatever the sort
 // or filter of the table; a damaged, cut or foreign file is refused as a whole.
 class TDomainListFile {
@@ -26,6 +22,12 @@ public:
     static void Load(TDomainTable& table, const std::string& path);
     // Decodes a list file's bytes into a table (for Load and for fuzzing).
     static void Decode(const std::string& bytes, TDomainTable& into);
+
+private:
+    class TBodyInput;
+    class TFileBody;
+    class TMemoryBody;
+    static void DecodeBody(TBodyInput& in, TDomainTable& table);
 };
 
 class EDamagedListFile : public EFileError {

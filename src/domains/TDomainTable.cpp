@@ -19,11 +19,7 @@
 namespace norvale {
 
 namespace {
-// Texts live in blocks of 2 MiB. The blocks stay on ordinary pages: asking for huge
-// pages was measured to make an import of 10 000 000 lines a third slower on a virtual
-// machine, whose fresh huge pages cost far more to fault in than reused small ones.
-constexpr int kBlockBits = 21;
-constexpr std::size_t kBlockSize = std::size_t(1) << kBlockBits;
+constexpr std::uint8_t kNoCode = TTextDictionary::kNoCode;
 
 // The first eight folded bytes as a big-endian number: comparing two keys compares
 // those prefixes exactly as CompareFolded would (missing bytes count as 0, which is
@@ -401,6 +397,7 @@ void TDomainTable::EmptyTable() {
     slots_.shrink_to_fit();
     blocks_.clear();
     blockUsed_ = 0;
+    dictionaries_.reset();
     deletedCount_ = 0;
     editing_ = false;
     ContentReplaced();
@@ -503,22 +500,34 @@ void TDomainTable::AddSlot(std::string_view domain, std::string_view dom, std::s
     domain = StoredText(TDomainField::Domain, domain);
     dom = StoredText(TDomainField::Dom, dom);
     exDate = StoredText(TDomainField::ExDate, exDate);
-    const std::size_t need = domain.size() + dom.size() + exDate.size();
-    if (blocks_.empty() || blockUsed_ + need > kBlockSize) {
+    if (!dictionaries_)
+        dictionaries_ = std::make_unique<TDictionaries>();
+    const std::uint8_t domCode = dictionaries_->dom.CodeOf(dom);
+    const std::uint8_t exDateCode = dictionaries_->exDate.CodeOf(exDate);
+    std::size_t need = domain.size();
+    if (domCode == kNoCode)
+        need += 1 + dom.size();
+    if (exDateCode == kNoCode)
+        need += 1 + exDate.size();
+    if (StartsNewBlock(blocks_.empty(), blockUsed_, need)) {
         auto* block = static_cast<char*>(std::malloc(kBlockSize));
         if (!block)
             throw std::bad_alloc();
         blocks_.emplace_back(block);
         blockUsed_ = 0;
     }
-    char* p = blocks_.back().get() + blockUsed_;
-    for (std::string_view text : {domain, dom, exDate}) p = CopyShort(p, text);
+    char* p = CopyShort(blocks_.back().get() + blockUsed_, domain);
+    for (const auto& [code, text] : {std::pair{domCode, dom}, std::pair{exDateCode, exDate}}) {
+        if (code == kNoCode) {
+            *p++ = static_cast<char>(text.size());
+            p = CopyShort(p, text);
+        }
+    }
     const std::uint64_t offset =
         (static_cast<std::uint64_t>(blocks_.size() - 1) << kBlockBits) | blockUsed_;
     blockUsed_ += need;
-    slots_.push_back(TSlot{offset, static_cast<std::uint8_t>(domain.size()),
-                           static_cast<std::uint8_t>(dom.size()),
-                           static_cast<std::uint8_t>(exDate.size()), 0, size});
+    slots_.push_back(
+        TSlot{offset, static_cast<std::uint8_t>(domain.size()), domCode, exDateCode, 0, size});
 }
 
 void TDomainTable::AppendRecord(std::string_view domain, std::string_view dom,
@@ -642,16 +651,46 @@ const char* TDomainTable::TextPointer(std::uint64_t offset) const {
     return blocks_[offset >> kBlockBits].get() + (offset & (kBlockSize - 1));
 }
 
+namespace {
+// A text kept beside its record: a length byte, then the bytes.
+std::string_view InlineText(const char* p) {
+    return {p + 1, static_cast<unsigned char>(*p)};
+}
+}  // namespace
+
 std::string_view TDomainTable::TextIn(const TSlot& s, TDomainField field) const {
-    const char* p = TextPointer(s.offset);
     switch (field) {
         case TDomainField::Domain:
-            return {p, s.domainLength};
+            return {TextPointer(s.offset), s.domainLength};
         case TDomainField::Dom:
-            return {p + s.domainLength, s.domLength};
-        default:
-            return {p + s.domainLength + s.domLength, s.exDateLength};
+            if (s.domCode != kNoCode)
+                return dictionaries_->dom.Text(s.domCode);
+            return InlineText(TextPointer(s.offset) + s.domainLength);
+        default: {
+            if (s.exDateCode != kNoCode)
+                return dictionaries_->exDate.Text(s.exDateCode);
+            const char* p = TextPointer(s.offset) + s.domainLength;
+            if (s.domCode == kNoCode)
+                p += 1 + static_cast<unsigned char>(*p);
+            return InlineText(p);
+        }
     }
+}
+
+TDomainRecordView TDomainTable::ViewIn(const TSlot& s) const {
+    // One look-up of the block serves every text kept there.
+    const char* p = TextPointer(s.offset);
+    TDomainRecordView view{{p, s.domainLength}, {}, {}, s.size};
+    p += s.domainLength;
+    if (s.domCode != kNoCode) {
+        view.Dom = dictionaries_->dom.Text(s.domCode);
+    } else {
+        view.Dom = InlineText(p);
+        p += 1 + view.Dom.size();
+    }
+    view.ExDate =
+        s.exDateCode != kNoCode ? dictionaries_->exDate.Text(s.exDateCode) : InlineText(p);
+    return view;
 }
 
 std::string_view TDomainTable::TextOf(TRecordId id, TDomainField field) const {
@@ -666,13 +705,7 @@ std::int32_t TDomainTable::SizeOf(TRecordId id) const {
 }
 
 TDomainRecordView TDomainTable::ViewOf(TRecordId id) const {
-    const TSlot& s = slots_.at(id);
-    // The three texts lie side by side: one look-up of their block serves all.
-    const char* p = TextPointer(s.offset);
-    return {{p, s.domainLength},
-            {p + s.domainLength, s.domLength},
-            {p + s.domainLength + s.domLength, s.exDateLength},
-            s.size};
+    return ViewIn(slots_.at(id));
 }
 
 TDomainRecord TDomainTable::RecordOf(TRecordId id) const {
@@ -1183,6 +1216,7 @@ void TDomainTable::Compact() {
         slots_ = std::move(fresh.slots_);
         blocks_ = std::move(fresh.blocks_);
         blockUsed_ = fresh.blockUsed_;
+        dictionaries_ = std::move(fresh.dictionaries_);
         deletedCount_ = 0;
         ContentReplaced();
         RebuildOrder();
@@ -1195,6 +1229,7 @@ void TDomainTable::ReplaceContent(TDomainTable&& other) {
     slots_ = std::move(other.slots_);
     blocks_ = std::move(other.blocks_);
     blockUsed_ = other.blockUsed_;
+    dictionaries_ = std::move(other.dictionaries_);
     deletedCount_ = other.deletedCount_;
     other.slots_.clear();
     other.blocks_.clear();
@@ -1262,12 +1297,7 @@ TDomainTable::TKeptStore& TDomainTable::Keep(const TKeptValues& values,
     std::uint64_t* out = fresh.data();
     const auto compute = [this, &values, out, from](std::size_t begin, std::size_t end) {
         for (std::size_t id = begin; id < end; ++id) {
-            const TSlot& s = slots_[id];
-            const char* p = TextPointer(s.offset);
-            out[id - from] = values.Compute({{p, s.domainLength},
-                                             {p + s.domainLength, s.domLength},
-                                             {p + s.domainLength + s.domLength, s.exDateLength},
-                                             s.size});
+            out[id - from] = values.Compute(ViewIn(slots_[id]));
         }
     };
     // A few records, or records posted one by one, are not worth a thread.
@@ -1360,7 +1390,7 @@ std::size_t TDomainTable::MemoryBytes() const {
     for (const TKeptStore& store : kept_) kept += store.data.capacity() * sizeof(std::uint64_t);
     return slots_.capacity() * sizeof(TSlot) + blocks_.size() * kBlockSize +
            (order_.capacity() + sorted_.capacity()) * sizeof(TRecordId) +
-           blocks_.capacity() * sizeof(void*) + kept;
+           blocks_.capacity() * sizeof(void*) + (dictionaries_ ? sizeof(TDictionaries) : 0) + kept;
 }
 
 std::size_t TDomainTable::RecordBytes() const {

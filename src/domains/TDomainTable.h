@@ -12,6 +12,7 @@
 
 #include "domains/TColumn.h"
 #include "domains/TDomainRecord.h"
+#include "domains/TTextDictionary.h"
 
 namespace norvale {
 
@@ -175,15 +176,36 @@ public:
     void Reserve(std::size_t records);
 
 private:
+    // Texts live in blocks of 2 MiB. The blocks stay on ordinary pages: asking for huge
+    // pages was measured to make an import of 10 000 000 lines a third slower on a virtual
+    // machine, whose fresh huge pages cost far more to fault in than reused small ones.
+    static constexpr int kBlockBits = 21;
+    static constexpr std::size_t kBlockSize = std::size_t(1) << kBlockBits;
+    // A record's texts never straddle two blocks: they go to a fresh one when the last
+    // has no room. The list files cut their text bytes by the same rule.
+    static bool StartsNewBlock(bool noBlock, std::size_t used, std::size_t need) {
+        return noBlock || used + need > kBlockSize;
+    }
+
+    // A record: its domain text in the text blocks, its extension and date as codes of
+    // the table's dictionaries. A text no dictionary holds (past 255 distinct ones)
+    // follows the domain in the block as a length byte and the bytes, the extension's
+    // before the date's.
     struct TSlot {
         std::uint64_t offset;  // into the text blocks
         std::uint8_t domainLength;
-        std::uint8_t domLength;
-        std::uint8_t exDateLength;
+        std::uint8_t domCode;
+        std::uint8_t exDateCode;
         std::uint8_t deleted;
         std::int32_t size;
     };
     static_assert(sizeof(TSlot) == 16);
+    // The dictionaries of the extension and date texts. On the heap, so that views of
+    // their texts outlive a move of the table.
+    struct TDictionaries {
+        TTextDictionary dom;
+        TTextDictionary exDate;
+    };
 
     friend class TDomainListFile;
     void AddSlot(std::string_view domain, std::string_view dom, std::string_view exDate,
@@ -191,6 +213,7 @@ private:
     const char* TextPointer(std::uint64_t offset) const;
     // A text of the record in slot s (field is not Size).
     std::string_view TextIn(const TSlot& s, TDomainField field) const;
+    TDomainRecordView ViewIn(const TSlot& s) const;
     // The order of the sort: its values (<0, 0, >0, ascending), then Less with the
     // direction and the order of addition.
     int CompareValues(TRecordId a, TRecordId b) const;
@@ -229,6 +252,7 @@ private:
     };
     std::vector<std::unique_ptr<char[], TFreeBlock>> blocks_;
     std::size_t blockUsed_ = 0;
+    std::unique_ptr<TDictionaries> dictionaries_;
     std::size_t deletedCount_ = 0;
 
     // When materialized_, Rows() lists the yielded records; otherwise the table yields

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "util/TShortBytes.h"
+
+namespace norvale {
+
+// Up to 255 distinct short texts, each named by a one-byte code. The extensions and the
+// dates of a list repeat a lot (a few dozen extensions, a few days), so the domain table
+// and its files keep a record's code in place of the text. A text keeps its place for
+// the dictionary's life, so views of it stay valid.
+class TTextDictionary {
+public:
+    static constexpr std::uint8_t kNoCode = 0xFF;  // the text is kept beside its record
+    static constexpr std::size_t kMaxTexts = 255;
+    static constexpr std::size_t kMaxLength = 16;
+
+    // The code of text, adding it while there is room; kNoCode when it is full or the
+    // text too long.
+    std::uint8_t CodeOf(std::string_view text) {
+        if (text.size() > kMaxLength)
+            return kNoCode;
+        const TKey key = KeyOf(text);
+        // Records come in runs of one date or one extension: the last text first.
+        if (count_ > 0 && entries_[last_].key == key)
+            return last_;
+        std::size_t slot = Hash(key);
+        while (slots_[slot] != 0) {
+            const std::uint8_t code = static_cast<std::uint8_t>(slots_[slot] - 1);
+            if (entries_[code].key == key)
+                return last_ = code;
+            slot = (slot + 1) & (kSlots - 1);
+        }
+        if (count_ >= kMaxTexts)
+            return kNoCode;
+        const auto code = static_cast<std::uint8_t>(count_++);
+        entries_[code].key = key;
+        slots_[slot] = static_cast<std::uint8_t>(code + 1);
+        return last_ = code;
+    }
+    // The text of a code below Count().
+    std::string_view Text(std::uint8_t code) const {
+        const TEntry& e = entries_[code];
+        return {reinterpret_cast<const char*>(e.key.bytes), e.key.length};
+    }
+    std::size_t Count() const { return count_; }
+
+private:
+    // The text's bytes in place, zeros past its end, and its length: one key names
+    // exactly one text, and compares as three numbers.
+    struct TKey {
+        alignas(8) unsigned char bytes[kMaxLength] = {};
+        std::uint8_t length = 0;
+        bool operator==(const TKey& o) const {
+            return length == o.length && std::memcmp(bytes, o.bytes, kMaxLength) == 0;
+        }
+    };
+    struct TEntry {
+        TKey key;
+    };
+    static TKey KeyOf(std::string_view text) {
+        TKey key;
+        const std::uint64_t a = LoadUpTo8(text);
+        const std::uint64_t b = text.size() > 8 ? LoadUpTo8(text.substr(8)) : 0;
+        std::memcpy(key.bytes, &a, 8);
+        std::memcpy(key.bytes + 8, &b, 8);
+        key.length = static_cast<std::uint8_t>(text.size());
+        return key;
+    }
+    static constexpr std::size_t kSlots = 1024;  // load under 25%: short probes
+    static std::size_t Hash(const TKey& k) {
+        std::uint64_t a, b;
+        std::memcpy(&a, k.bytes, 8);
+        std::memcpy(&b, k.bytes + 8, 8);
+        return static_cast<std::size_t>(
+            ((a * 0x9E3779B97F4A7C15ull) ^ (b * 0xC2B2AE3D27D4EB4Full) ^ k.length) >> 54);
+    }
+
+    std::array<TEntry, kMaxTexts> entries_{};
+    std::array<std::uint8_t, kSlots> slots_{};  // 1 + a code, 0 for a free slot
+    std::size_t count_ = 0;
+    std::uint8_t last_ = 0;
+};
+
+}  // namespace norvale
