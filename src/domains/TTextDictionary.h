@@ -24,60 +24,47 @@ public:
     std::uint8_t CodeOf(std::string_view text) {
         if (text.size() > kMaxLength)
             return kNoCode;
-        const TKey key = KeyOf(text);
+        const std::uint64_t a = LoadUpTo8(text);
+        const std::uint64_t b = text.size() > 8 ? LoadUpTo8(text.substr(8)) : 0;
+        const auto length = static_cast<std::uint8_t>(text.size());
         // Records come in runs of one date or one extension: the last text first.
-        if (count_ > 0 && entries_[last_].key == key)
+        if (count_ > 0 && entries_[last_].Is(a, b, length))
             return last_;
-        std::size_t slot = Hash(key);
+        std::size_t slot = Hash(a, b, length);
         while (slots_[slot] != 0) {
-            const std::uint8_t code = static_cast<std::uint8_t>(slots_[slot] - 1);
-            if (entries_[code].key == key)
+            const auto code = static_cast<std::uint8_t>(slots_[slot] - 1);
+            if (entries_[code].Is(a, b, length))
                 return last_ = code;
             slot = (slot + 1) & (kSlots - 1);
         }
         if (count_ >= kMaxTexts)
             return kNoCode;
         const auto code = static_cast<std::uint8_t>(count_++);
-        entries_[code].key = key;
+        entries_[code] = {{a, b}, length};
         slots_[slot] = static_cast<std::uint8_t>(code + 1);
         return last_ = code;
     }
     // The text of a code below Count().
     std::string_view Text(std::uint8_t code) const {
         const TEntry& e = entries_[code];
-        return {reinterpret_cast<const char*>(e.key.bytes), e.key.length};
+        return {reinterpret_cast<const char*>(e.words), e.length};
     }
     std::size_t Count() const { return count_; }
 
 private:
-    // The text's bytes in place, zeros past its end, and its length: one key names
+    // The text's bytes in place, zeros past its end, and its length: one entry names
     // exactly one text, and compares as three numbers.
-    struct TKey {
-        alignas(8) unsigned char bytes[kMaxLength] = {};
+    struct TEntry {
+        std::uint64_t words[2] = {0, 0};
         std::uint8_t length = 0;
-        bool operator==(const TKey& o) const {
-            return length == o.length && std::memcmp(bytes, o.bytes, kMaxLength) == 0;
+        bool Is(std::uint64_t a, std::uint64_t b, std::uint8_t n) const {
+            return words[0] == a && words[1] == b && length == n;
         }
     };
-    struct TEntry {
-        TKey key;
-    };
-    static TKey KeyOf(std::string_view text) {
-        TKey key;
-        const std::uint64_t a = LoadUpTo8(text);
-        const std::uint64_t b = text.size() > 8 ? LoadUpTo8(text.substr(8)) : 0;
-        std::memcpy(key.bytes, &a, 8);
-        std::memcpy(key.bytes + 8, &b, 8);
-        key.length = static_cast<std::uint8_t>(text.size());
-        return key;
-    }
     static constexpr std::size_t kSlots = 1024;  // load under 25%: short probes
-    static std::size_t Hash(const TKey& k) {
-        std::uint64_t a, b;
-        std::memcpy(&a, k.bytes, 8);
-        std::memcpy(&b, k.bytes + 8, 8);
+    static std::size_t Hash(std::uint64_t a, std::uint64_t b, std::uint8_t n) {
         return static_cast<std::size_t>(
-            ((a * 0x9E3779B97F4A7C15ull) ^ (b * 0xC2B2AE3D27D4EB4Full) ^ k.length) >> 54);
+            ((a * 0x9E3779B97F4A7C15ull) ^ (b * 0xC2B2AE3D27D4EB4Full) ^ n) >> 54);
     }
 
     std::array<TEntry, kMaxTexts> entries_{};

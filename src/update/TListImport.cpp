@@ -6,6 +6,10 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "domains/TExtensions.h"
 
 namespace norvale {
@@ -103,18 +107,23 @@ struct TLineValues {
     std::int32_t size;
 };
 
-// comma: where the line's first "," stands, npos when it has none.
-TLineValues ValuesOfLine(std::string_view line, std::size_t comma) {
-    const std::string_view field1 = line.substr(0, comma);
+TLineValues ValuesOfLine(std::string_view line, const TLineMarks& marks) {
+    const std::string_view field1 = line.substr(0, marks.comma);
     std::string_view field2;
-    if (comma != std::string_view::npos) {
-        field2 = line.substr(comma + 1);
-        field2 = field2.substr(0, field2.find(','));
+    if (marks.comma != TLineMarks::npos) {
+        const std::size_t start = marks.comma + 1;
+        field2 =
+            line.substr(start, marks.secondComma == TLineMarks::npos ? TLineMarks::npos
+                                                                     : marks.secondComma - start);
     }
-    const std::size_t firstDot = field1.find('.');
-    const std::string_view name = field1.substr(0, firstDot);
-    return {Cut(name, kDomainWidth), Cut(ExtensionOfField(field1, firstDot), kDomWidth),
-            Cut(field2, kExDateWidth), static_cast<std::int32_t>(name.size())};
+    const std::string_view name = field1.substr(0, marks.dot);
+    // With one dot, every way of finding the extension gives what follows the dot: a
+    // known tail only counts with the dot right before it, and the fallback is that.
+    const std::string_view extension = marks.dot != TLineMarks::npos && marks.dot == marks.lastDot
+                                           ? field1.substr(marks.dot + 1)
+                                           : ExtensionOfField(field1, marks.dot);
+    return {Cut(name, kDomainWidth), Cut(extension, kDomWidth), Cut(field2, kExDateWidth),
+            static_cast<std::int32_t>(name.size())};
 }
 
 // Eight bytes at a time: a byte below 0x20 or of 0x7F sets its top bit in the mask.
@@ -138,10 +147,96 @@ bool HasControlByte(std::string_view line) {
     return false;
 }
 
-// comma: as for ValuesOfLine.
-bool IsDomainLine(std::string_view line, std::size_t comma) {
-    return comma != 0 && comma != std::string_view::npos && !HasControlByte(line);
+bool IsDomainLine(const TLineMarks& marks) {
+    return marks.comma != 0 && marks.comma != TLineMarks::npos && !marks.control;
 }
+
+// What each byte means to the scan of a line; most bytes mean nothing.
+enum : std::uint8_t { kPlain = 0, kLineEnd = 1, kComma = 2, kDot = 4, kControl = 8 };
+constexpr std::array<std::uint8_t, 256> kByteMeaning = [] {
+    std::array<std::uint8_t, 256> meaning{};
+    for (int c = 0; c < 0x20; ++c) meaning[static_cast<std::size_t>(c)] = kControl;
+    meaning[0x7F] = kControl;
+    meaning['\n'] = meaning['\r'] = kLineEnd;
+    meaning[','] = kComma;
+    meaning['.'] = kDot;
+    return meaning;
+}();
+
+// Marks what the bytes from p to end hold, as ScanLine does, one byte at a time.
+const char* ScanBytes(const char* const start, const char* p, const char* const end,
+                      TLineMarks& marks) {
+    for (; p < end; ++p) {
+        const std::uint8_t meaning = kByteMeaning[static_cast<unsigned char>(*p)];
+        if (meaning == kPlain) [[likely]]
+            continue;
+        const auto at = static_cast<std::size_t>(p - start);
+        if (meaning == kLineEnd)
+            return p;
+        if (meaning == kComma) {
+            if (marks.comma == TLineMarks::npos)
+                marks.comma = at;
+            else if (marks.secondComma == TLineMarks::npos)
+                marks.secondComma = at;
+        } else if (meaning == kDot) {
+            if (marks.comma == TLineMarks::npos) {
+                if (marks.dot == TLineMarks::npos)
+                    marks.dot = at;
+                marks.lastDot = at;
+            }
+        } else {
+            marks.control = true;
+        }
+    }
+    return end;
+}
+
+#if defined(__SSE2__)
+// Sixteen bytes at a time, each kind of mark a bit mask; a line of a list is one or two
+// such steps, where a byte loop would stumble on every comma and dot.
+const char* ScanLine(const char* p, const char* const end, TLineMarks& marks) {
+    const char* const start = p;
+    const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+    const __m128i comma = _mm_set1_epi8(','), dot = _mm_set1_epi8('.');
+    const __m128i below = _mm_set1_epi8(0x1F), del = _mm_set1_epi8(0x7F);
+    for (; end - p >= 16; p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const auto bits = [&v](__m128i m) { return static_cast<unsigned>(_mm_movemask_epi8(m)); };
+        const unsigned ends = bits(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)));
+        // The bytes of this line in the step: all, or those before its end.
+        const unsigned mine = ends ? (1u << __builtin_ctz(ends)) - 1 : 0xFFFFu;
+        const auto at = static_cast<std::size_t>(p - start);
+        unsigned commas = bits(_mm_cmpeq_epi8(v, comma)) & mine;
+        unsigned dots = bits(_mm_cmpeq_epi8(v, dot)) & mine;
+        if (marks.comma == TLineMarks::npos) {
+            if (commas) {
+                const unsigned first = static_cast<unsigned>(__builtin_ctz(commas));
+                marks.comma = at + first;
+                dots &= (1u << first) - 1;  // only a dot of the first field counts
+                commas &= commas - 1;
+            }
+            if (dots) {
+                if (marks.dot == TLineMarks::npos)
+                    marks.dot = at + static_cast<std::size_t>(__builtin_ctz(dots));
+                marks.lastDot = at + static_cast<std::size_t>(31 - __builtin_clz(dots));
+            }
+        }
+        if (commas && marks.secondComma == TLineMarks::npos)
+            marks.secondComma = at + static_cast<std::size_t>(__builtin_ctz(commas));
+        const __m128i control =
+            _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(v, below), v), _mm_cmpeq_epi8(v, del));
+        if (bits(control) & mine)
+            marks.control = true;
+        if (ends)
+            return p + __builtin_ctz(ends);
+    }
+    return ScanBytes(start, p, end, marks);
+}
+#else
+const char* ScanLine(const char* p, const char* const end, TLineMarks& marks) {
+    return ScanBytes(p, p, end, marks);
+}
+#endif
 
 // "7 of 9 lines are not domain lines", or why there is nothing to count.
 std::string NotDomainLinesText(const TImportResult& result, bool empty) {
@@ -155,8 +250,19 @@ std::string NotDomainLinesText(const TImportResult& result, bool empty) {
 }
 }  // namespace
 
+TLineMarks MarksOf(std::string_view line) {
+    TLineMarks marks;
+    marks.comma = line.find(',');
+    if (marks.comma != TLineMarks::npos)
+        marks.secondComma = line.find(',', marks.comma + 1);
+    marks.dot = line.substr(0, marks.comma).find('.');
+    marks.lastDot = line.substr(0, marks.comma).rfind('.');
+    marks.control = HasControlByte(line);
+    return marks;
+}
+
 bool IsDomainLine(std::string_view line) {
-    return IsDomainLine(line, line.find(','));
+    return IsDomainLine(MarksOf(line));
 }
 
 std::string ImportedText(const TImportResult& result) {
@@ -175,7 +281,7 @@ std::string_view ExtensionOfField(std::string_view field) {
 
 TDomainRecord RecordOfLine(std::string_view line) {
     line = line.substr(0, line.find('\0'));
-    const TLineValues v = ValuesOfLine(line, line.find(','));
+    const TLineValues v = ValuesOfLine(line, MarksOf(line));
     return TDomainRecord{std::string(v.name), std::string(v.dom), std::string(v.date), v.size};
 }
 
@@ -199,16 +305,16 @@ void TListImporter::Expect(std::uint64_t bytes) {
     result_.match.Reserve(lines);
 }
 
-void TListImporter::PrepareLine(TPreparedPiece& prepared, std::string_view line) {
+void TListImporter::PrepareLine(TPreparedPiece& prepared, std::string_view line,
+                                const TLineMarks& marks) {
     TPreparedLine& out = prepared.lines.emplace_back();
     if (line.empty())
         return;
-    const std::size_t comma = line.find(',');
-    if (!IsDomainLine(line, comma)) {
+    if (!IsDomainLine(marks)) {
         out.kind = TPreparedLine::TKind::Skipped;
         return;
     }
-    const TLineValues v = ValuesOfLine(line, comma);
+    const TLineValues v = ValuesOfLine(line, marks);
     out.kind = TPreparedLine::TKind::Domain;
     out.name = v.name;
     out.dom = v.dom;
@@ -235,17 +341,16 @@ void TListImporter::PrepareInto(TPreparedPiece& prepared, std::string_view piece
     const char* pos = piece.data();
     const char* const end = pos + piece.size();
     while (pos < end) {
-        const char* lf = static_cast<const char*>(std::memchr(pos, '\n', end - pos));
-        // A CR alone also ends a line; look for one only up to the LF.
-        const char* cr = static_cast<const char*>(std::memchr(pos, '\r', (lf ? lf : end) - pos));
-        const char* lineEnd = cr ? cr : lf;
-        if (!lineEnd) {
+        TLineMarks marks;
+        const char* lineEnd = ScanLine(pos, end, marks);
+        if (lineEnd == end) {
             partial_.append(pos, end);
             break;
         }
         std::string_view line(pos, static_cast<std::size_t>(lineEnd - pos));
         pos = lineEnd + 1;
-        if (cr) {
+        // A CR alone also ends a line.
+        if (*lineEnd == '\r') {
             if (pos < end && *pos == '\n')
                 ++pos;
             else if (pos == end)
@@ -258,8 +363,9 @@ void TListImporter::PrepareInto(TPreparedPiece& prepared, std::string_view piece
             prepared.carried = std::make_unique<std::string>(std::move(partial_));
             partial_.clear();
             line = *prepared.carried;
+            marks = MarksOf(line);
         }
-        PrepareLine(prepared, line);
+        PrepareLine(prepared, line, marks);
     }
     prepared.partialBytes = partial_.capacity();
 }
@@ -335,7 +441,7 @@ TImportResult TListImporter::Finish() {
     // this thread's now.
     if (!result_.cancelled && !ended_ && !failed_ && !partial_.empty()) {
         TPreparedPiece last;
-        PrepareLine(last, partial_);
+        PrepareLine(last, partial_, MarksOf(partial_));
         TakeLine(last.lines.back());
     }
     // A Cancel pressed after the last line still keeps the lists as they are.

@@ -71,6 +71,20 @@ std::string_view ExtensionOfField(std::string_view field);
 // control byte (below 0x20, or 0x7F). Blanks are kept as they are, so " example.com,d"
 // is one. The import skips every other non-empty line and counts it.
 bool IsDomainLine(std::string_view line);
+
+// What the import needs to know of a line's bytes: where its first two "," stand and the
+// first and last "." before the first ",", and whether it holds a control byte; npos for
+// what it lacks. The import finds them in one pass over the line as it looks for the
+// line's end.
+struct TLineMarks {
+    static constexpr std::size_t npos = std::string_view::npos;
+    std::size_t comma = npos;
+    std::size_t secondComma = npos;
+    std::size_t dot = npos;
+    std::size_t lastDot = npos;
+    bool control = false;
+};
+TLineMarks MarksOf(std::string_view line);
 // The record one line gives (up to a NUL, which ends a list text), whether or not it is
 // a domain line: a name typed by hand has no "," and gets an empty date.
 TDomainRecord RecordOfLine(std::string_view line);
@@ -125,7 +139,7 @@ private:
     };
 
     void PrepareInto(TPreparedPiece& prepared, std::string_view piece);
-    void PrepareLine(TPreparedPiece& prepared, std::string_view line);
+    void PrepareLine(TPreparedPiece& prepared, std::string_view line, const TLineMarks& marks);
     bool TakeLine(const TPreparedLine& line);
 
     TImportMatcher matcher_;
