@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
+#include <exception>
+#include <functional>
+#include <thread>
+#include <utility>
 #include <vector>
+
+#include <sys/mman.h>
 
 #include "domains/TListFileVersion2.h"
 #include "util/TCrc32.h"
@@ -25,6 +30,61 @@ constexpr TDomainField kFields[kDomainFieldCount] = {TDomainField::Domain, TDoma
                                                      TDomainField::ExDate, TDomainField::Size};
 // Records written or read between two hand-overs to the file.
 constexpr std::size_t kRecordsPerPiece = 1 << 15;
+// From this many records on, a load reads the records on a second thread.
+constexpr std::uint64_t kRecordsForTwoThreads = 1 << 16;
+
+// Asks the system for the pages of fresh memory at once rather than one fault at a
+// time as they are first written; where it cannot, they come as they are written.
+void ReadyForWriting(void* memory, std::size_t size) {
+#ifdef MADV_POPULATE_WRITE
+    const auto begin = reinterpret_cast<std::uintptr_t>(memory);
+    const std::uintptr_t page = 4096;
+    const std::uintptr_t from = (begin + page - 1) & ~(page - 1);
+    const std::uintptr_t to = (begin + size) & ~(page - 1);
+    if (to > from)
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+#else
+    (void)memory;
+    (void)size;
+#endif
+}
+
+// Runs a task on a thread of its own, or at once on this one when not worth a thread;
+// Wait raises what it raised. It is waited for on every way out, so that it never
+// outlives what it uses.
+class TSideTask {
+public:
+    TSideTask(bool ownThread, std::function<void()> task) : task_(std::move(task)) {
+        if (ownThread)
+            thread_ = std::thread([this] { Run(); });
+        else
+            Run();
+    }
+    ~TSideTask() {
+        if (thread_.joinable())
+            thread_.join();
+    }
+    TSideTask(const TSideTask&) = delete;
+    TSideTask& operator=(const TSideTask&) = delete;
+    void Wait() {
+        if (thread_.joinable())
+            thread_.join();
+        if (error_)
+            std::rethrow_exception(std::exchange(error_, nullptr));
+    }
+
+private:
+    void Run() {
+        try {
+            task_();
+        } catch (...) {
+            error_ = std::current_exception();
+        }
+    }
+    std::function<void()> task_;
+    std::exception_ptr error_;
+    std::thread thread_;
+};
 
 std::uint32_t ReadU32(const unsigned char* p) {
     return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
@@ -79,7 +139,7 @@ private:
 // whose CRC-32 is kept; left is what remains before the checksum.
 class TDomainListFile::TBodyInput {
 public:
-    explicit TBodyInput(std::uint64_t bodySize) : left_(bodySize) {}
+    explicit TBodyInput(std::uint64_t bodySize) : bodySize_(bodySize), left_(bodySize) {}
     virtual ~TBodyInput() = default;
 
     void Read(void* into, std::uint64_t n) {
@@ -119,10 +179,33 @@ public:
     }
     std::uint64_t Left() const { return left_; }
     std::uint32_t Crc() const { return crc_; }
+    // Where the next byte of Read comes from, counted from the start of the file.
+    std::uint64_t Position() const { return bodySize_ - left_; }
+    // n bytes from offset, aside from Read (and on another thread while Read goes on);
+    // no checksum is kept of them.
+    void ReadAt(std::uint64_t offset, unsigned char* into, std::size_t n) {
+        if (offset > bodySize_ || n > bodySize_ - offset)
+            throw EDamagedListFile("cut short");
+        for (std::size_t done = 0; done < n;) {
+            const std::size_t got = ReadSomeAt(offset + done, into + done, n - done);
+            if (got == 0)
+                throw EDamagedListFile("cut short");  // shrank while we read
+            done += got;
+        }
+    }
+    // The next n bytes were read by ReadAt, and their CRC-32 is crc.
+    void Skip(std::uint64_t n, std::uint32_t crc) {
+        if (n > left_)
+            throw EDamagedListFile("cut short");
+        crc_ = Crc32Combine(crc_, crc, n);
+        left_ -= n;
+    }
 
 private:
     virtual std::size_t ReadSome(char* into, std::size_t n) = 0;
+    virtual std::size_t ReadSomeAt(std::uint64_t offset, unsigned char* into, std::size_t n) = 0;
 
+    std::uint64_t bodySize_;
     std::uint64_t left_;
     std::uint32_t crc_ = 0;
 };
@@ -133,6 +216,9 @@ public:
 
 private:
     std::size_t ReadSome(char* into, std::size_t n) override { return file_.Read(into, n); }
+    std::size_t ReadSomeAt(std::uint64_t offset, unsigned char* into, std::size_t n) override {
+        return file_.ReadAt(offset, reinterpret_cast<char*>(into), n);
+    }
     TFileReader& file_;
 };
 
@@ -146,6 +232,13 @@ private:
         const std::size_t take = std::min(n, bytes_.size() - pos_);
         std::memcpy(into, bytes_.data() + pos_, take);
         pos_ += take;
+        return take;
+    }
+    std::size_t ReadSomeAt(std::uint64_t offset, unsigned char* into, std::size_t n) override {
+        if (offset >= bytes_.size())
+            return 0;
+        const std::size_t take = std::min<std::size_t>(n, bytes_.size() - offset);
+        std::memcpy(into, bytes_.data() + offset, take);
         return take;
     }
     const std::string& bytes_;
@@ -323,6 +416,21 @@ void TDomainListFile::DecodeBody(TBodyInput& in, TDomainTable& table) {
                                    ? "cut short"
                                    : "data after the last record");
 
+    // The blocks and the records are read side by side: the records, with their
+    // checksum, on a second thread for a large list, which also makes the pages of the
+    // record slots ready, while this thread reads the blocks. The checksums of the two
+    // parts are combined into the file's.
+    const std::uint64_t recordsAt = in.Position() + textBytes;
+    const auto recordsSize = static_cast<std::size_t>(count * recordBytes);
+    std::unique_ptr<unsigned char[]> records(new unsigned char[recordsSize]);
+    std::uint32_t recordsCrc = 0;
+    table.slots_.reserve(static_cast<std::size_t>(count));
+    const auto readRecords = [&] {
+        in.ReadAt(recordsAt, records.get(), recordsSize);
+        recordsCrc = Crc32Update(0, records.get(), recordsSize);
+        ReadyForWriting(table.slots_.data(), static_cast<std::size_t>(count) * sizeof(TSlot));
+    };
+    TSideTask side(count >= kRecordsForTwoThreads, readRecords);
     table.blocks_.reserve(blockCount);
     for (std::uint32_t b = 0; b < blockCount; ++b) {
         auto* block = static_cast<char*>(std::malloc(TDomainTable::kBlockSize));
@@ -331,56 +439,50 @@ void TDomainListFile::DecodeBody(TBodyInput& in, TDomainTable& table) {
         table.blocks_.emplace_back(block);
         in.Read(block, blockBytes[b]);
     }
+    side.Wait();
+    in.Skip(recordsSize, recordsCrc);
 
-    // The records, a piece at a time: each one's texts are found by the rule that cut
-    // the blocks, and must lie within the bytes of its block.
-    table.slots_.reserve(static_cast<std::size_t>(count));
-    std::vector<unsigned char> piece(kRecordsPerPiece * recordBytes);
+    // The records: each one's texts are found by the rule that cut the blocks, and must
+    // lie within the bytes of its block.
     std::size_t block = 0;
     std::size_t used = 0;
-    const TTextDictionary& dom = dictionaries->dom;
-    const TTextDictionary& exDate = dictionaries->exDate;
-    for (std::uint64_t first = 0; first < count; first += kRecordsPerPiece) {
-        const std::size_t n =
-            static_cast<std::size_t>(std::min<std::uint64_t>(kRecordsPerPiece, count - first));
-        in.Read(piece.data(), n * recordBytes);
-        for (std::size_t r = 0; r < n; ++r) {
-            const unsigned char* p = piece.data() + r * recordBytes;
-            TSlot s{0, p[0], p[1], p[2], 0, 0};
-            if (sizeWidth == 1)
-                s.size = p[3];
-            else
-                s.size = static_cast<std::int32_t>(ReadU32(p + 3));
-            if ((s.domCode != kNoCode && s.domCode >= dom.Count()) ||
-                (s.exDateCode != kNoCode && s.exDateCode >= exDate.Count()))
-                throw EDamagedListFile("bad dictionary code");
-            // The texts kept in the block: the lengths are read there, within its bytes.
-            const auto needAt = [&](std::size_t b, std::size_t at) {
-                std::size_t end = at + s.domainLength;
-                for (const std::uint8_t code : {s.domCode, s.exDateCode}) {
-                    if (code != kNoCode)
-                        continue;
-                    if (end >= blockBytes[b])
-                        return std::numeric_limits<std::size_t>::max();
-                    end += 1 + static_cast<unsigned char>(table.blocks_[b].get()[end]);
-                }
-                return end - at;
-            };
-            // A record with texts starts the next block when its block's bytes are used
-            // up; one without texts stays, as the rule keeps it.
-            const bool noTexts =
-                s.domainLength == 0 && s.domCode != kNoCode && s.exDateCode != kNoCode;
-            if (used == blockBytes[block] && !noTexts && block + 1 < blockCount) {
+    const std::size_t domCount = dictionaries->dom.Count();
+    const std::size_t exDateCount = dictionaries->exDate.Count();
+    for (std::size_t r = 0; r < count; ++r) {
+        const unsigned char* p = records.get() + r * recordBytes;
+        TSlot s{0, p[0], p[1], p[2], 0, 0};
+        s.size = sizeWidth == 1 ? p[3] : static_cast<std::int32_t>(ReadU32(p + 3));
+        std::size_t need = s.domainLength;
+        if (s.domCode < domCount && s.exDateCode < exDateCount) [[likely]] {
+            // Both texts in the dictionaries (whose codes lie below kNoCode): only the
+            // domain is in the block.
+            if (used == blockBytes[block] && need > 0 && block + 1 < blockCount) {
                 ++block;
                 used = 0;
             }
-            const std::size_t need = needAt(block, used);
-            if (need == std::numeric_limits<std::size_t>::max() || used + need > blockBytes[block])
-                throw EDamagedListFile("bad text blocks");
-            s.offset = (static_cast<std::uint64_t>(block) << TDomainTable::kBlockBits) | used;
-            used += need;
-            table.slots_.push_back(s);
+        } else {
+            if ((s.domCode != kNoCode && s.domCode >= domCount) ||
+                (s.exDateCode != kNoCode && s.exDateCode >= exDateCount))
+                throw EDamagedListFile("bad dictionary code");
+            // Texts kept in the block: their lengths are read there, within its bytes.
+            if (used == blockBytes[block] && block + 1 < blockCount) {
+                ++block;
+                used = 0;
+            }
+            const char* const bytes = table.blocks_[block].get();
+            for (const std::uint8_t code : {s.domCode, s.exDateCode}) {
+                if (code != kNoCode)
+                    continue;
+                if (used + need >= blockBytes[block])
+                    throw EDamagedListFile("bad text blocks");
+                need += 1 + static_cast<unsigned char>(bytes[used + need]);
+            }
         }
+        if (used + need > blockBytes[block])
+            throw EDamagedListFile("bad text blocks");
+        s.offset = (static_cast<std::uint64_t>(block) << TDomainTable::kBlockBits) | used;
+        used += need;
+        table.slots_.push_back(s);
     }
     if (blockCount > 0 && (block + 1 != blockCount || used != blockBytes[block]))
         throw EDamagedListFile("bad text blocks");
@@ -446,7 +548,8 @@ void TDomainListFile::Load(TDomainTable& table, const std::string& path) {
             unsigned char tail[4];
             std::size_t got = 0;
             while (got < 4) {
-                const std::size_t n = file.Read(reinterpret_cast<char*>(tail) + got, 4 - got);
+                const std::size_t n =
+                    file.ReadAt(size - 4 + got, reinterpret_cast<char*>(tail) + got, 4 - got);
                 if (n == 0)
                     throw EDamagedListFile("cut short");
                 got += n;

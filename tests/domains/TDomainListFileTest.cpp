@@ -323,7 +323,7 @@ TEST(TDomainListFileTest, ListsOfManyBlocksRoundTripWithAndWithoutDeletedRecords
         return static_cast<unsigned>(state >> 33);
     };
     std::vector<TDomainRecord> records;
-    for (int i = 0; i < 50000; ++i) {
+    for (int i = 0; i < 70000; ++i) {
         TDomainRecord r;
         if (next() % 50 == 0)
             r = {"", "com", "12/14/2026", 0};

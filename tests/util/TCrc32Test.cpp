@@ -26,5 +26,17 @@ TEST(Crc32, MatchesTheZipCheckValueInPiecesOfEverySize) {
     }
 }
 
+// Two pieces' CRCs combine into the whole's, at every cut, empty pieces included.
+TEST(Crc32, CombinesThePiecesOfAText) {
+    std::string text;
+    for (int i = 0; i < 3000; ++i) text += static_cast<char>(i * 37 % 256);
+    const std::uint32_t whole = Crc32Update(0, text.data(), text.size());
+    for (std::size_t cut : {0u, 1u, 2u, 9u, 255u, 256u, 1500u, 2999u, 3000u}) {
+        const std::uint32_t first = Crc32Update(0, text.data(), cut);
+        const std::uint32_t second = Crc32Update(0, text.data() + cut, text.size() - cut);
+        EXPECT_EQ(Crc32Combine(first, second, text.size() - cut), whole) << "cut at " << cut;
+    }
+}
+
 }  // namespace
 }  // namespace norvale
