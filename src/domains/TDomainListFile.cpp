@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <exception>
-#include <functional>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -13,6 +10,7 @@
 #include "domains/TListFileVersion2.h"
 #include "util/TCrc32.h"
 #include "util/TFileIO.h"
+#include "util/TSideTask.h"
 
 namespace norvale {
 
@@ -48,43 +46,6 @@ void ReadyForWriting(void* memory, std::size_t size) {
     (void)size;
 #endif
 }
-
-// Runs a task on a thread of its own, or at once on this one when not worth a thread;
-// Wait raises what it raised. It is waited for on every way out, so that it never
-// outlives what it uses.
-class TSideTask {
-public:
-    TSideTask(bool ownThread, std::function<void()> task) : task_(std::move(task)) {
-        if (ownThread)
-            thread_ = std::thread([this] { Run(); });
-        else
-            Run();
-    }
-    ~TSideTask() {
-        if (thread_.joinable())
-            thread_.join();
-    }
-    TSideTask(const TSideTask&) = delete;
-    TSideTask& operator=(const TSideTask&) = delete;
-    void Wait() {
-        if (thread_.joinable())
-            thread_.join();
-        if (error_)
-            std::rethrow_exception(std::exchange(error_, nullptr));
-    }
-
-private:
-    void Run() {
-        try {
-            task_();
-        } catch (...) {
-            error_ = std::current_exception();
-        }
-    }
-    std::function<void()> task_;
-    std::exception_ptr error_;
-    std::thread thread_;
-};
 
 std::uint32_t ReadU32(const unsigned char* p) {
     return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |

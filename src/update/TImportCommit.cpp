@@ -8,6 +8,7 @@
 
 #include "domains/TDomainListFile.h"
 #include "util/TFileIO.h"
+#include "util/TSideTask.h"
 #include "util/TSplStr.h"
 
 namespace norvale {
@@ -165,8 +166,13 @@ void CommitListFiles(const TDataFolder& folder, const TDomainTable& full, const 
     // Until the record is on disk nothing visible has changed; any failure only
     // removes what was made aside.
     try {
-        SaveAside(full, p.fullNew, p.full);
-        SaveAside(match, p.matchNew, p.match);
+        {
+            // The two lists are written side by side: each one's syncing to disk
+            // overlaps the other's writing.
+            TSideTask matchSaved(true, [&] { SaveAside(match, p.matchNew, p.match); });
+            SaveAside(full, p.fullNew, p.full);
+            matchSaved.Wait();
+        }
         if (!Go(probe, TCommitStep::NewFilesWritten))
             return;
         KeepOldFullList(p);
