@@ -27,14 +27,11 @@ public:
         const std::uint64_t a = LoadUpTo8(text);
         const std::uint64_t b = text.size() > 8 ? LoadUpTo8(text.substr(8)) : 0;
         const auto length = static_cast<std::uint8_t>(text.size());
-        // Records come in runs of one date or one extension: the last text first.
-        if (count_ > 0 && entries_[last_].Is(a, b, length))
-            return last_;
         std::size_t slot = Hash(a, b, length);
         while (slots_[slot] != 0) {
             const auto code = static_cast<std::uint8_t>(slots_[slot] - 1);
             if (entries_[code].Is(a, b, length))
-                return last_ = code;
+                return code;
             slot = (slot + 1) & (kSlots - 1);
         }
         if (count_ >= kMaxTexts)
@@ -42,7 +39,7 @@ public:
         const auto code = static_cast<std::uint8_t>(count_++);
         entries_[code] = {{a, b}, length};
         slots_[slot] = static_cast<std::uint8_t>(code + 1);
-        return last_ = code;
+        return code;
     }
     // The text of a code below Count().
     std::string_view Text(std::uint8_t code) const {
@@ -70,7 +67,6 @@ private:
     std::array<TEntry, kMaxTexts> entries_{};
     std::array<std::uint8_t, kSlots> slots_{};  // 1 + a code, 0 for a free slot
     std::size_t count_ = 0;
-    std::uint8_t last_ = 0;
 };
 
 }  // namespace norvale
