@@ -201,7 +201,7 @@ const char* ScanLine(const char* p, const char* const end, TLineMarks& marks) {
     const __m128i below = _mm_set1_epi8(0x1F), del = _mm_set1_epi8(0x7F);
     for (; end - p >= 16; p += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const auto bits = [&v](__m128i m) { return static_cast<unsigned>(_mm_movemask_epi8(m)); };
+        const auto bits = [](__m128i m) { return static_cast<unsigned>(_mm_movemask_epi8(m)); };
         const unsigned ends = bits(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)));
         // The bytes of this line in the step: all, or those before its end.
         const unsigned mine = ends ? (1u << __builtin_ctz(ends)) - 1 : 0xFFFFu;
