@@ -162,30 +162,15 @@ void TActiveRules::Clear() {
     skipped_.clear();
     words_ = 0;
     bucketRules_.clear();
-    dashRules_.clear();
-    digitRules_.clear();
-    lackingRules_.clear();
+    byLackedClasses_.clear();
 }
 
 void TActiveRules::BuildCandidates() {
     words_ = (compiled_.size() + 63) / 64;
     bucketRules_.assign(kBucketCount * words_, 0);
-    dashRules_.assign(words_, 0);
-    digitRules_.assign(words_, 0);
-    lackingRules_.assign(words_ * 8 * 256, 0);
-    for (std::size_t w = 0; w < words_; ++w)
-        for (std::size_t k = 0; k < 8; ++k)
-            for (std::size_t lacks = 0; lacks < 256; ++lacks)
-                for (std::size_t i = w * 64; i < compiled_.size() && i < w * 64 + 64; ++i)
-                    if (((compiled_[i].keywordClasses >> (8 * k)) & lacks) == 0)
-                        lackingRules_[(w * 8 + k) * 256 + lacks] |= std::uint64_t(1) << (i % 64);
     for (std::size_t i = 0; i < compiled_.size(); ++i) {
         const TCompiled& rule = compiled_[i];
         const std::uint64_t bit = std::uint64_t(1) << (i % 64);
-        if (!rule.noDashes)
-            dashRules_[i / 64] |= bit;
-        if (!rule.noDigits)
-            digitRules_[i / 64] |= bit;
         for (std::size_t ext = 0; ext <= kNoExtension; ++ext) {
             for (std::size_t length = 0; length <= kLongNames; ++length) {
                 const auto n = static_cast<std::int64_t>(length);
@@ -208,6 +193,28 @@ void TActiveRules::BuildCandidates() {
                 }
                 if (reachable)
                     bucketRules_[(ext * (kLongNames + 1) + length) * words_ + i / 64] |= bit;
+            }
+        }
+    }
+
+    // What a rule asks of a name's byte classes: every class of its keyword present, and
+    // no dash or no digit where it forbids them. Each byte of the classes is a test of
+    // its own, so a table for each byte, by the classes of that byte the name lacks,
+    // gives the rules that pass it.
+    const auto forbidden = [](const TCompiled& rule) {
+        return (rule.noDashes ? kDashClasses : 0) | (rule.noDigits ? kDigitClasses : 0);
+    };
+    byLackedClasses_.assign(words_ * 8 * 256, 0);
+    for (std::size_t i = 0; i < compiled_.size(); ++i) {
+        const std::uint64_t needs = compiled_[i].keywordClasses;
+        const std::uint64_t forbids = forbidden(compiled_[i]);
+        for (std::size_t k = 0; k < 8; ++k) {
+            const std::uint64_t byteClasses = std::uint64_t(0xFF) << (8 * k);
+            for (std::size_t lacked = 0; lacked < 256; ++lacked) {
+                const std::uint64_t lacks = std::uint64_t(lacked) << (8 * k);
+                if ((needs & lacks) == 0 && (forbids & byteClasses & ~lacks) == 0)
+                    byLackedClasses_[((i / 64) * 8 + k) * 256 + lacked] |= std::uint64_t(1)
+                                                                           << (i % 64);
             }
         }
     }
@@ -282,14 +289,6 @@ TActiveRules::TNameFacts TActiveRules::TNameFacts::Of(std::string_view name) {
     return facts;
 }
 
-bool TActiveRules::TNameFacts::Dash() const {
-    return (classes & kDashClasses) != 0;
-}
-
-bool TActiveRules::TNameFacts::Digit() const {
-    return (classes & kDigitClasses) != 0;
-}
-
 bool TActiveRules::KeywordsHold(const TCompiled& rule, std::string_view name,
                                 const TNameFacts& facts) {
     const std::size_t n = name.size();
@@ -332,19 +331,12 @@ bool TActiveRules::LengthHolds(const TCompiled& rule, std::size_t length) {
 
 bool TActiveRules::MatchesAmong(const std::uint64_t* bucket, std::string_view name) const {
     const TNameFacts facts = TNameFacts::Of(name);
-    const bool dash = facts.Dash();
-    const bool digit = facts.Digit();
+    const std::uint64_t lacks = ~facts.classes;
     for (std::size_t w = 0; w < words_; ++w) {
         std::uint64_t rules = bucket[w];
-        if (dash)
-            rules &= dashRules_[w];
-        if (digit)
-            rules &= digitRules_[w];
-        // A keyword byte that the name lacks rules its rule out without a look at the name:
-        // eight look-ups, one for each byte of the classes the name lacks.
-        const std::uint64_t* lacking = &lackingRules_[w * 8 * 256];
-        for (int k = 0; k < 8; ++k)
-            rules &= lacking[k * 256 + ((~facts.classes >> (8 * k)) & 0xFF)];
+        const std::uint64_t* byLacked = &byLackedClasses_[w * 8 * 256];
+        for (std::size_t k = 0; k < 8; ++k)
+            rules &= byLacked[k * 256 + ((lacks >> (8 * k)) & 0xFF)];
         for (; rules != 0; rules &= rules - 1) {
             const TCompiled& rule = compiled_[w * 64 + std::size_t(std::countr_zero(rules))];
             if (!KeywordsHold(rule, name, facts))

@@ -58,8 +58,6 @@ private:
         std::uint64_t classes = 0;
         static TNameFacts Of(std::string_view name);
         bool MayContain(std::uint64_t needed) const { return (classes & needed) == needed; }
-        bool Dash() const;
-        bool Digit() const;
     };
     static TCompiled Compile(const TRule& rule);
     // The tests that remain once a rule is among a name's candidates and the name holds
@@ -70,7 +68,7 @@ private:
 
     // The rules a domain can reach, as bit sets over compiled_ (words_ words each): by
     // extension (kNoExtension: none of the table) and name length (kLongNames: that long
-    // or longer), then narrowed by whether the name holds a dash or a digit. A rule whose
+    // or longer), then narrowed by the name's byte classes (byLackedClasses_). A rule whose
     // length is not a number is in every bucket, since it raises whatever the extension
     // and length. Bits are tested from the lowest up, which is the rules' order.
     static constexpr std::size_t kNoExtension = kExtensionCount;
@@ -85,11 +83,10 @@ private:
     std::vector<TCompiled> compiled_;
     std::size_t words_ = 0;
     std::vector<std::uint64_t> bucketRules_;  // kBucketCount * words_
-    std::vector<std::uint64_t> dashRules_;    // the rules a name with a dash can pass
-    std::vector<std::uint64_t> digitRules_;   // the rules a name with a digit can pass
     // By word of rules, byte k of the byte classes (eight of them) and the classes of
-    // that byte a name lacks: the rules whose keyword needs none of those classes.
-    std::vector<std::uint64_t> lackingRules_;
+    // that byte a name lacks: the rules whose keyword needs none of those classes and
+    // which forbid none of the others (a dash, a digit).
+    std::vector<std::uint64_t> byLackedClasses_;
     std::vector<std::size_t> skipped_;
 };
 
