@@ -20,8 +20,8 @@ namespace {
 
 // Below this many records a second thread costs more than it saves.
 constexpr std::size_t kRowsForTwoCores = 131072;
-// Rows a thread tests at a time: small enough that a busy second core (this machine is
-// shared) leaves little for the calling thread to wait on, large enough that taking a
+// Rows a thread tests at a time: small enough that a second core taken by other programs
+// leaves little for the calling thread to wait on at the end, large enough that taking a
 // block costs nothing next to testing it. A whole number of words of pass bits, so no
 // two threads write one word.
 constexpr std::size_t kBlockRows = 4096;
