@@ -1,6 +1,7 @@
 #include "rules/TActiveRules.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "rules/TRuleCells.h"
@@ -23,6 +24,50 @@ constexpr std::array<std::uint64_t, kExtensionCount> kPacked = [] {
     std::array<std::uint64_t, kExtensionCount> packed{};
     for (std::size_t i = 0; i < kExtensionCount; ++i) packed[i] = Packed(kExtensions[i]);
     return packed;
+}();
+
+// Packed for a text of at most eight bytes, without a loop: two loads that may overlap.
+std::uint64_t PackedShort(const char* s, std::size_t n) {
+    if (n >= 4) {
+        std::uint32_t head, tail;
+        std::memcpy(&head, s, 4);
+        std::memcpy(&tail, s + n - 4, 4);
+        return head | (std::uint64_t(tail) << (8 * (n - 4)));
+    }
+    if (n == 0)
+        return 0;
+    const auto byte = [s](std::size_t i) {
+        return std::uint64_t(static_cast<unsigned char>(s[i])) << (8 * i);
+    };
+    return byte(0) | byte(n / 2) | byte(n - 1);
+}
+
+// The extension table as a perfect hash of the packed texts: a multiplier that gives
+// each extension a slot of its own, found when the program is built.
+constexpr int kExtensionSlotBits = 5;
+constexpr std::size_t ExtensionSlot(std::uint64_t packed, std::uint64_t multiplier) {
+    return static_cast<std::size_t>((packed * multiplier) >> (64 - kExtensionSlotBits));
+}
+constexpr std::uint64_t kExtensionMultiplier = [] {
+    for (std::uint64_t k = 1;; ++k) {
+        const std::uint64_t m = (k * 0x9E3779B97F4A7C15u) | 1;
+        std::uint32_t used = 0;
+        bool distinct = true;
+        for (const std::uint64_t p : kPacked) {
+            const std::uint32_t bit = std::uint32_t(1) << ExtensionSlot(p, m);
+            distinct = distinct && !(used & bit);
+            used |= bit;
+        }
+        if (distinct)
+            return m;
+    }
+}();
+constexpr std::array<std::int8_t, std::size_t(1) << kExtensionSlotBits> kExtensionAtSlot = [] {
+    std::array<std::int8_t, std::size_t(1) << kExtensionSlotBits> slots{};
+    for (auto& s : slots) s = -1;
+    for (std::size_t i = 0; i < kExtensionCount; ++i)
+        slots[ExtensionSlot(kPacked[i], kExtensionMultiplier)] = static_cast<std::int8_t>(i);
+    return slots;
 }();
 
 bool SameBytes(const char* a, const char* b, std::size_t n) {
@@ -78,11 +123,12 @@ bool Contains(std::string_view text, const std::string& key) {
 int ExtensionIndex(std::string_view extension) {
     if (extension.size() > sizeof(std::uint64_t))
         return -1;
-    const std::uint64_t v = Packed(extension);
-    for (std::size_t i = 0; i < kExtensionCount; ++i)
-        if (kPacked[i] == v && kExtensions[i].size() == extension.size())
-            return static_cast<int>(i);
-    return -1;
+    const std::uint64_t v = PackedShort(extension.data(), extension.size());
+    const int i = kExtensionAtSlot[ExtensionSlot(v, kExtensionMultiplier)];
+    if (i < 0 || kPacked[std::size_t(i)] != v ||
+        kExtensions[std::size_t(i)].size() != extension.size())
+        return -1;
+    return i;
 }
 
 bool ParseRuleInteger(std::string_view text, std::int32_t& value) {
@@ -114,18 +160,21 @@ void TActiveRules::Clear() {
     rows_.clear();
     compiled_.clear();
     skipped_.clear();
-    candidateStart_.clear();
-    candidates_.clear();
+    words_ = 0;
+    bucketRules_.clear();
+    byLackedClasses_.clear();
 }
 
 void TActiveRules::BuildCandidates() {
-    candidateStart_.assign(1, 0);
-    for (std::size_t ext = 0; ext <= kNoExtension; ++ext) {
-        for (std::size_t length = 0; length <= kLongNames; ++length) {
-            const auto n = static_cast<std::int64_t>(length);
-            const bool longNames = length == kLongNames;
-            for (std::uint32_t i = 0; i < compiled_.size(); ++i) {
-                const TCompiled& rule = compiled_[i];
+    words_ = (compiled_.size() + 63) / 64;
+    bucketRules_.assign(kBucketCount * words_, 0);
+    for (std::size_t i = 0; i < compiled_.size(); ++i) {
+        const TCompiled& rule = compiled_[i];
+        const std::uint64_t bit = std::uint64_t(1) << (i % 64);
+        for (std::size_t ext = 0; ext <= kNoExtension; ++ext) {
+            for (std::size_t length = 0; length <= kLongNames; ++length) {
+                const auto n = static_cast<std::int64_t>(length);
+                const bool longNames = length == kLongNames;
                 bool reachable = rule.lengthTest == TLengthTest::Invalid;
                 if (!reachable && ext != kNoExtension && (rule.extensions & (1u << ext))) {
                     switch (rule.lengthTest) {
@@ -143,9 +192,30 @@ void TActiveRules::BuildCandidates() {
                     }
                 }
                 if (reachable)
-                    candidates_.push_back(i);
+                    bucketRules_[(ext * (kLongNames + 1) + length) * words_ + i / 64] |= bit;
             }
-            candidateStart_.push_back(static_cast<std::uint32_t>(candidates_.size()));
+        }
+    }
+
+    // What a rule asks of a name's byte classes: every class of its keyword present, and
+    // no dash or no digit where it forbids them. Each byte of the classes is a test of
+    // its own, so a table for each byte, by the classes of that byte the name lacks,
+    // gives the rules that pass it.
+    const auto forbidden = [](const TCompiled& rule) {
+        return (rule.noDashes ? kDashClasses : 0) | (rule.noDigits ? kDigitClasses : 0);
+    };
+    byLackedClasses_.assign(words_ * 8 * 256, 0);
+    for (std::size_t i = 0; i < compiled_.size(); ++i) {
+        const std::uint64_t needs = compiled_[i].keywordClasses;
+        const std::uint64_t forbids = forbidden(compiled_[i]);
+        for (std::size_t k = 0; k < 8; ++k) {
+            const std::uint64_t byteClasses = std::uint64_t(0xFF) << (8 * k);
+            for (std::size_t lacked = 0; lacked < 256; ++lacked) {
+                const std::uint64_t lacks = std::uint64_t(lacked) << (8 * k);
+                if ((needs & lacks) == 0 && (forbids & byteClasses & ~lacks) == 0)
+                    byLackedClasses_[((i / 64) * 8 + k) * 256 + lacked] |= std::uint64_t(1)
+                                                                           << (i % 64);
+            }
         }
     }
 }
@@ -169,7 +239,9 @@ TActiveRules::TCompiled TActiveRules::Compile(const TRule& rule) {
         c.keyword = rule.keyword;
     }
     c.exclude = rule.excludeKeyword;
-    c.keywordClasses = TNameFacts::Of(c.keyword).classes;
+    // An unmarked pattern keeps its keyword but tests none, so it needs no byte of it.
+    if (c.keywordTest != TKeywordTest::None)
+        c.keywordClasses = TNameFacts::Of(c.keyword).classes;
     c.excludeClasses = TNameFacts::Of(c.exclude).classes;
     c.noDashes = rule.noDashes;
     c.noDigits = rule.noDigits;
@@ -217,36 +289,15 @@ TActiveRules::TNameFacts TActiveRules::TNameFacts::Of(std::string_view name) {
     return facts;
 }
 
-bool TActiveRules::TNameFacts::Dash() const {
-    return (classes & kDashClasses) != 0;
-}
-
-bool TActiveRules::TNameFacts::Digit() const {
-    return (classes & kDigitClasses) != 0;
-}
-
-bool TActiveRules::Accepts(const TCompiled& rule, std::string_view name, int extension,
-                           const TNameFacts& facts) {
+bool TActiveRules::KeywordsHold(const TCompiled& rule, std::string_view name,
+                                const TNameFacts& facts) {
     const std::size_t n = name.size();
     const std::string& k = rule.keyword;
-    if (rule.lengthTest != TLengthTest::Invalid) {
-        // Every test is a plain condition here, so the cheap ones go first.
-        if (extension < 0 || !(rule.extensions & (1u << extension)))
-            return false;
-        if (rule.lengthTest == TLengthTest::Exactly && static_cast<std::int64_t>(n) != rule.length)
-            return false;
-        if (rule.lengthTest == TLengthTest::AtMost && static_cast<std::int64_t>(n) > rule.length)
-            return false;
-        if (rule.noDashes && facts.Dash())
-            return false;
-        if (rule.noDigits && facts.Digit())
-            return false;
-    }
     switch (rule.keywordTest) {
         case TKeywordTest::None:
             break;
         case TKeywordTest::Anywhere:
-            if (!facts.MayContain(rule.keywordClasses) || !Contains(name, k))
+            if (!Contains(name, k))
                 return false;
             break;
         case TKeywordTest::AtStart:
@@ -261,33 +312,61 @@ bool TActiveRules::Accepts(const TCompiled& rule, std::string_view name, int ext
     if (!rule.exclude.empty() && facts.MayContain(rule.excludeClasses) &&
         Contains(name, rule.exclude))
         return false;
-    if (rule.lengthTest != TLengthTest::Invalid)
-        return true;
-    // The first rule in order whose tests before the length hold raises, whatever the
-    // extension: the conversion ends the caller's run there.
-    if (rule.noDashes && facts.Dash())
-        return false;
-    if (rule.noDigits && facts.Digit())
-        return false;
-    RaiseInvalidLength(rule.lengthText);
+    return true;
+}
+
+bool TActiveRules::LengthHolds(const TCompiled& rule, std::size_t length) {
+    const auto n = static_cast<std::int64_t>(length);
+    switch (rule.lengthTest) {
+        case TLengthTest::Exactly:
+            return n == rule.length;
+        case TLengthTest::AtMost:
+            return n <= rule.length;
+        case TLengthTest::Any:
+        case TLengthTest::Invalid:
+            break;
+    }
+    return true;
+}
+
+bool TActiveRules::MatchesAmong(const std::uint64_t* bucket, std::string_view name) const {
+    const TNameFacts facts = TNameFacts::Of(name);
+    const std::uint64_t lacks = ~facts.classes;
+    for (std::size_t w = 0; w < words_; ++w) {
+        std::uint64_t rules = bucket[w];
+        const std::uint64_t* byLacked = &byLackedClasses_[w * 8 * 256];
+        for (std::size_t k = 0; k < 8; ++k)
+            rules &= byLacked[k * 256 + ((lacks >> (8 * k)) & 0xFF)];
+        for (; rules != 0; rules &= rules - 1) {
+            const TCompiled& rule = compiled_[w * 64 + std::size_t(std::countr_zero(rules))];
+            if (!KeywordsHold(rule, name, facts))
+                continue;
+            // The first rule in order whose other tests hold raises, whatever the
+            // extension and length: the conversion ends the caller's run there.
+            if (rule.lengthTest == TLengthTest::Invalid)
+                RaiseInvalidLength(rule.lengthText);
+            // Names of kLongNames bytes and more share a bucket, which holds every rule
+            // that one of them could pass.
+            if (name.size() >= kLongNames && !LengthHolds(rule, name.size()))
+                continue;
+            return true;
+        }
+    }
+    return false;
 }
 
 bool TActiveRules::MatchesRules(std::string_view name, std::string_view extension) const {
-    if (compiled_.empty())
+    if (words_ == 0)
         return false;
     const int ext = ExtensionIndex(extension);
     const std::size_t bucket =
         (ext < 0 ? kNoExtension : static_cast<std::size_t>(ext)) * (kLongNames + 1) +
         (name.size() < kLongNames ? name.size() : kLongNames);
-    const std::uint32_t from = candidateStart_[bucket];
-    const std::uint32_t to = candidateStart_[bucket + 1];
-    if (from == to)
+    const std::uint64_t* rules = &bucketRules_[bucket * words_];
+    // Most names reach no rule with one word of rules; they are done here.
+    if (words_ == 1 && rules[0] == 0)
         return false;
-    const TNameFacts facts = TNameFacts::Of(name);
-    for (std::uint32_t c = from; c < to; ++c)
-        if (Accepts(compiled_[candidates_[c]], name, ext, facts))
-            return true;
-    return false;
+    return MatchesAmong(rules, name);
 }
 
 const TRuleList& TActiveRules::Rows() const {

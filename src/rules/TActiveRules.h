@@ -58,26 +58,35 @@ private:
         std::uint64_t classes = 0;
         static TNameFacts Of(std::string_view name);
         bool MayContain(std::uint64_t needed) const { return (classes & needed) == needed; }
-        bool Dash() const;
-        bool Digit() const;
     };
     static TCompiled Compile(const TRule& rule);
-    static bool Accepts(const TCompiled& rule, std::string_view name, int extension,
-                        const TNameFacts& facts);
+    // The tests that remain once a rule is among a name's candidates and the name holds
+    // every byte class of its keyword: the keyword and the exclusion. Every test of a rule is a
+    // plain condition, so their order does not change the answer; a rule whose length is not a
+    // number raises when they all hold.
+    static bool KeywordsHold(const TCompiled& rule, std::string_view name, const TNameFacts& facts);
 
-    // The rules a domain can reach, by extension (kNoExtension: none of the table) and
-    // name length (kLongNames: that long or longer), in their order. A rule whose length
-    // is not a number is in every list, since it raises whatever the extension and length.
+    // The rules a domain can reach, as bit sets over compiled_ (words_ words each): by
+    // extension (kNoExtension: none of the table) and name length (kLongNames: that long
+    // or longer), then narrowed by the name's byte classes (byLackedClasses_). A rule whose
+    // length is not a number is in every bucket, since it raises whatever the extension
+    // and length. Bits are tested from the lowest up, which is the rules' order.
     static constexpr std::size_t kNoExtension = kExtensionCount;
     static constexpr std::size_t kLongNames = 64;
     static constexpr std::size_t kBucketCount = (kExtensionCount + 1) * (kLongNames + 1);
     void BuildCandidates();
+    static bool LengthHolds(const TCompiled& rule, std::size_t length);
+    bool MatchesAmong(const std::uint64_t* bucket, std::string_view name) const;
 
     TRuleList rows_;
     std::vector<std::string> keywords_;
     std::vector<TCompiled> compiled_;
-    std::vector<std::uint32_t> candidateStart_;  // kBucketCount + 1 offsets into candidates_
-    std::vector<std::uint32_t> candidates_;
+    std::size_t words_ = 0;
+    std::vector<std::uint64_t> bucketRules_;  // kBucketCount * words_
+    // By word of rules, byte k of the byte classes (eight of them) and the classes of
+    // that byte a name lacks: the rules whose keyword needs none of those classes and
+    // which forbid none of the others (a dash, a digit).
+    std::vector<std::uint64_t> byLackedClasses_;
     std::vector<std::size_t> skipped_;
 };
 

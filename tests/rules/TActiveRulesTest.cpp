@@ -206,6 +206,113 @@ TEST(Matcher, EveryTestInOrder) {
     }
 }
 
+// The matcher sorts rules by extension, name length, dash, digit and the bytes of
+// their keywords before it looks at a name; these cases sit on the edges of that.
+TEST(Matcher, PrefilteredRulesKeepTheirAnswers) {
+    const std::string com = "com";
+    const std::string longName(70, 'q');
+    const std::vector<TMatchCase> cases = {
+        {"an empty name against no keyword", {R("**")}, "", com, "yes"},
+        {"an empty name against a keyword", {R("*a*")}, "", com, "no"},
+        {"an empty name, exactly 0", {R("**", "", "No", "No", "=0")}, "", com, "yes"},
+        {"an empty extension", {R("**")}, "a", "", "no"},
+        {"a longer extension sharing a start", {R("**")}, "a", "comm", "no"},
+        {"a shorter extension sharing a start", {R("**")}, "a", "co", "no"},
+        {"an extension of nine bytes", {R("**")}, "a", "co.uk.com", "no"},
+        {"an extension with a NUL byte", {R("**")}, "a", std::string("com\0", 4), "no"},
+        {"every extension column on its own",
+         {R("**", "", "No", "No", "*", "NNNNNNYNNN"), R("**", "", "No", "No", "*", "NNNNNNNYNN")},
+         "a",
+         "co.uk",
+         "yes"},
+        {"upper-case keyword, lower-case name", {R("*SHOP*")}, "shop", com, "no"},
+        {"upper-case keyword, upper-case name", {R("*SHOP*")}, "mySHOP", com, "yes"},
+        {"bytes above 0x7f in the keyword and name", {R("*\xe9t\xe9*")}, "\xe9t\xe9s", com, "yes"},
+        {"a byte above 0x7f sharing a class with another byte",
+         {R("*\xe9*")},
+         std::string(1, char(0xe9 - 27)),
+         com,
+         "no"},
+        {"an exclusion of a byte above 0x7f", {R("**", "\xff")}, "a\xff", com, "no"},
+        {"no digits: the lowest digit", {R("**", "", "No", "Yes")}, "ab0", com, "no"},
+        {"no digits: the highest digit", {R("**", "", "No", "Yes")}, "9ab", com, "no"},
+        {"no digits, no dashes: a name with neither",
+         {R("*b*", "", "Yes", "Yes")},
+         "ab",
+         com,
+         "yes"},
+        {"a dash in the keyword and no dashes", {R("*a-b*", "", "Yes")}, "a-b", com, "no"},
+        {"a digit in the keyword and no digits", {R("*a1*", "", "No", "Yes")}, "a1", com, "no"},
+        {"a keyword longer than the name", {R("*abcdef*")}, "abc", com, "no"},
+        {"a keyword repeated in the name, last place", {R("*aab*")}, "aaaab", com, "yes"},
+        {"at end on the longest names", {R("*q")}, longName, com, "yes"},
+        {"exactly 70 on a 70-byte name", {R("**", "", "No", "No", "=70")}, longName, com, "yes"},
+        {"exactly 64 on a 70-byte name", {R("**", "", "No", "No", "=64")}, longName, com, "no"},
+        {"exactly 64 on a 64-byte name",
+         {R("**", "", "No", "No", "=64")},
+         std::string(64, 'q'),
+         com,
+         "yes"},
+        {"at most 63 on a 64-byte name",
+         {R("**", "", "No", "No", "<=63")},
+         std::string(64, 'q'),
+         com,
+         "no"},
+        {"at most 69 on a 70-byte name", {R("**", "", "No", "No", "<=69")}, longName, com, "no"},
+        {"at most 70 on a 70-byte name", {R("**", "", "No", "No", "<=70")}, longName, com, "yes"},
+        {"a bad length is reached whatever the name's length",
+         {R("*q*", "", "No", "No", "=x", "NNNNNNNNNN")},
+         longName,
+         com,
+         "'x' is not a valid integer value"},
+        {"a bad length behind no-dashes is passed over",
+         {R("**", "", "Yes", "No", "=x")},
+         "a-b",
+         "xyz",
+         "no"},
+        {"the earlier of two bad lengths raises",
+         {R("**", "", "No", "No", "=first"), R("**", "", "No", "No", "=second")},
+         "a",
+         com,
+         "'first' is not a valid integer value"},
+        {"an accepting rule before a bad one on another extension",
+         {R("**", "", "No", "No", "*", "NYNNNNNNNN"), R("**", "", "No", "No", "=z")},
+         "a",
+         "net",
+         "yes"},
+    };
+    for (const TMatchCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TActiveRules active;
+        active.BuildActiveRules(c.rules);
+        std::string got;
+        try {
+            got = active.MatchesRules(c.name, c.extension) ? "yes" : "no";
+        } catch (const ENorvaleError& e) {
+            got = e.what();
+        }
+        EXPECT_EQ(got, c.expected);
+    }
+}
+
+// More rules than one machine word holds: the order across words still decides.
+TEST(Matcher, ManyRulesKeepTheirOrder) {
+    TRuleList rules;
+    for (int i = 0; i < 150; ++i) rules.push_back(R("*k" + std::to_string(i) + "z*"));
+    rules.push_back(R("*k149z*", "", "No", "No", "=bad"));  // after the one that accepts
+    TActiveRules active;
+    active.BuildActiveRules(rules);
+    EXPECT_TRUE(active.MatchesRules("ak149z", "com"));
+    EXPECT_TRUE(active.MatchesRules("k70z", "com"));
+    EXPECT_FALSE(active.MatchesRules("k150z", "com"));
+
+    rules.insert(rules.begin() + 100, R("*k1*", "", "No", "No", "=early"));
+    active.BuildActiveRules(rules);
+    EXPECT_TRUE(active.MatchesRules("k0z", "com")) << "rule 0 accepts before rule 100";
+    EXPECT_THROW(active.MatchesRules("k149z", "com"), ENorvaleError) << "rule 100 raises first";
+    EXPECT_FALSE(active.MatchesRules("k999", "com"));
+}
+
 TEST(ActiveRules, CopiesTheCheckedRulesWithTheirBareKeywords) {
     TRule off = R("*off*");
     off.checked = false;

@@ -139,5 +139,45 @@ TEST(ApplyRun, LargeListsGiveWhatOneCoreGives) {
     EXPECT_EQ(seen.back(), 198000u) << "reports stop at the last step before row 200000";
 }
 
+// Wherever in a large list the first bad row lies (a word's or a block's first or last
+// row, a progress step), the reports are those of the rows before it, and none later.
+TEST(ApplyRun, ALargeListsErrorStopsTheReportsAtItsRow) {
+    const std::size_t count = 300001;
+    TDomainTable full;
+    full.Open();
+    for (std::size_t i = 0; i < count; ++i)
+        full.AppendRecord("n" + std::to_string(i) + "e", "com", "12/31/2026", 4);
+    for (const std::size_t bad : {0, 63, 64, 4095, 4096, 9000, 150001, 300000}) {
+        SCOPED_TRACE(bad);
+        TActiveRules rules;
+        rules.BuildActiveRules(
+            {AnyLength("*n" + std::to_string(bad) + "e", "=ten"), AnyLength("*0e")});
+        std::vector<std::size_t> seen;
+        EXPECT_THROW(ApplyRules(full, rules, [&](std::size_t n) { seen.push_back(n); }),
+                     ENorvaleError);
+        std::vector<std::size_t> expected;
+        for (std::size_t n = kProgressStep; n <= bad; n += kProgressStep) expected.push_back(n);
+        EXPECT_EQ(seen, expected);
+    }
+}
+
+// A progress call that raises (a cancel) leaves the run with the second core stopped;
+// the next run is whole.
+TEST(ApplyRun, AnErrorFromAProgressCallEndsALargeRun) {
+    const TDomainTable full = Full(300001);
+    TActiveRules rules;
+    rules.BuildActiveRules({AnyLength("*7")});
+    std::size_t last = 0;
+    EXPECT_THROW(ApplyRules(full, rules,
+                            [&](std::size_t n) {
+                                last = n;
+                                if (n == 150000)
+                                    throw ENorvaleError("cancelled");
+                            }),
+                 ENorvaleError);
+    EXPECT_EQ(last, 150000u);
+    EXPECT_EQ(ApplyRules(full, rules).RecordCount(), 30000u);
+}
+
 }  // namespace
 }  // namespace norvale
