@@ -20,6 +20,9 @@ namespace norvale {
 
 namespace {
 constexpr std::uint8_t kNoCode = TTextDictionary::kNoCode;
+static_assert(kDomWidth <= TTextDictionary::kMaxLength &&
+                  kExDateWidth <= TTextDictionary::kMaxLength,
+              "an extension or a date as stored always fits a dictionary's text");
 
 // The first eight folded bytes as a big-endian number: comparing two keys compares
 // those prefixes exactly as CompareFolded would (missing bytes count as 0, which is
@@ -497,13 +500,26 @@ char* CopyShort(char* p, std::string_view text) {
 
 void TDomainTable::AddSlot(std::string_view domain, std::string_view dom, std::string_view exDate,
                            std::int32_t size) {
-    domain = StoredText(TDomainField::Domain, domain);
-    dom = StoredText(TDomainField::Dom, dom);
-    exDate = StoredText(TDomainField::ExDate, exDate);
+    domain =
+        domain.size() <= TTextDictionary::kMaxLength && !HasZeroByte(WordsOf(domain), domain.size())
+            ? domain
+            : StoredText(TDomainField::Domain, domain);
     if (!dictionaries_)
         dictionaries_ = std::make_unique<TDictionaries>();
-    const std::uint8_t domCode = dictionaries_->dom.CodeOf(dom);
-    const std::uint8_t exDateCode = dictionaries_->exDate.CodeOf(exDate);
+    // An extension and a date are as short as a dictionary's texts: their words serve
+    // both the check for a NUL and the look-up, unless they must be cut first.
+    const auto codeOf = [](TTextDictionary& dictionary, TDomainField field,
+                           std::string_view& text) {
+        if (text.size() <= FieldWidth(field)) {
+            const TShortWords words = WordsOf(text);
+            if (!HasZeroByte(words, text.size()))
+                return dictionary.CodeOf(words, text.size());
+        }
+        text = StoredText(field, text);
+        return dictionary.CodeOf(text);
+    };
+    const std::uint8_t domCode = codeOf(dictionaries_->dom, TDomainField::Dom, dom);
+    const std::uint8_t exDateCode = codeOf(dictionaries_->exDate, TDomainField::ExDate, exDate);
     std::size_t need = domain.size();
     if (domCode == kNoCode)
         need += 1 + dom.size();

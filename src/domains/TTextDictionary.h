@@ -24,9 +24,13 @@ public:
     std::uint8_t CodeOf(std::string_view text) {
         if (text.size() > kMaxLength)
             return kNoCode;
-        const std::uint64_t a = LoadUpTo8(text);
-        const std::uint64_t b = text.size() > 8 ? LoadUpTo8(text.substr(8)) : 0;
-        const auto length = static_cast<std::uint8_t>(text.size());
+        return CodeOf(WordsOf(text), text.size());
+    }
+    // The same, for a text of at most kMaxLength bytes given as its words.
+    std::uint8_t CodeOf(const TShortWords& words, std::size_t size) {
+        const std::uint64_t a = words.first;
+        const std::uint64_t b = words.second;
+        const auto length = static_cast<std::uint8_t>(size);
         std::size_t slot = Hash(a, b, length);
         while (slots_[slot] != 0) {
             const auto code = static_cast<std::uint8_t>(slots_[slot] - 1);
