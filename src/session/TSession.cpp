@@ -1,5 +1,7 @@
 #include "session/TSession.h"
 
+#include <memory>
+
 #include "availability/TBootstrapCache.h"
 #include "domains/TDomainListFile.h"
 #include "rules/TApplyRun.h"
@@ -248,8 +250,11 @@ void TSession::BuildActiveRules() {
 }
 
 TImportMatcher TSession::Matcher() const {
-    return [this](std::string_view name, std::string_view extension) {
-        return active_.MatchesRules(name, extension);
+    // A copy of the rules in force: the import matches on its reading thread, which a
+    // change of the rules meanwhile must not reach.
+    auto rules = std::make_shared<const TActiveRules>(active_);
+    return [rules](std::string_view name, std::string_view extension) {
+        return rules->MatchesRules(name, extension);
     };
 }
 

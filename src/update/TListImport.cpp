@@ -322,6 +322,26 @@ void TListImporter::PrepareLine(TPreparedPiece& prepared, std::string_view line,
     out.size = v.size;
 }
 
+void TListImporter::MatchPiece(TPreparedPiece& prepared) const {
+    if (prepared.matched || prepared.error)
+        return;
+    prepared.matched = true;
+    if (!matcher_)
+        return;
+    for (TPreparedLine& line : prepared.lines) {
+        if (line.kind != TPreparedLine::TKind::Domain)
+            continue;
+        try {
+            line.matches = matcher_(line.name, line.dom);
+        } catch (...) {
+            // Raised where the line is taken, after the lines before it.
+            line.kind = TPreparedLine::TKind::MatchFailed;
+            prepared.error = std::current_exception();
+            return;
+        }
+    }
+}
+
 void TListImporter::PrepareInto(TPreparedPiece& prepared, std::string_view piece) {
     prepared.started = !piece.empty();
     if (nulSeen_ || failed_ || piece.empty()) {
@@ -380,11 +400,23 @@ void TListImporter::Prepare(std::string_view piece) {
         prepared->error = std::current_exception();
         failed_ = true;
     }
+    // The matching goes to whichever thread has time for it: here when the taking
+    // thread is behind (pieces wait for it), else there, in Take.
+    bool takerBehind = false;
+    {
+        const std::lock_guard lock(preparedMutex_);
+        takerBehind = prepared_.size() >= 2;
+    }
+    if (takerBehind) {
+        MatchPiece(*prepared);
+        if (prepared->error)
+            failed_ = true;  // nothing more is prepared
+    }
     const std::lock_guard lock(preparedMutex_);
     prepared_.push_back(std::move(prepared));
 }
 
-bool TListImporter::TakeLine(const TPreparedLine& line) {
+bool TListImporter::TakeLine(const TPreparedLine& line, const TPreparedPiece& piece) {
     if (cancel_ && *cancel_) {
         result_.cancelled = true;
         ended_ = true;
@@ -394,8 +426,11 @@ bool TListImporter::TakeLine(const TPreparedLine& line) {
         throw EListTooLong(name_ + " has more than 30 000 000 lines; the list was not imported.");
     if (line.kind == TPreparedLine::TKind::Domain) {
         result_.full.AppendRecord(line.name, line.dom, line.date, line.size);
-        if (matcher_ && matcher_(line.name, line.dom))
+        if (line.matches)
             result_.match.AppendRecord(line.name, line.dom, line.date, line.size);
+    } else if (line.kind == TPreparedLine::TKind::MatchFailed) {
+        result_.full.AppendRecord(line.name, line.dom, line.date, line.size);
+        std::rethrow_exception(piece.error);
     } else if (line.kind == TPreparedLine::TKind::Skipped) {
         ++result_.skipped;
     }
@@ -420,10 +455,11 @@ bool TListImporter::Take(std::string_view piece) {
         prepared = std::make_unique<TPreparedPiece>();
         PrepareInto(*prepared, piece);
     }
+    MatchPiece(*prepared);
     if (prepared->started)
         empty_ = false;
     for (const TPreparedLine& line : prepared->lines)
-        if (!TakeLine(line))
+        if (!TakeLine(line, *prepared))
             return false;
     if (prepared->error)
         std::rethrow_exception(prepared->error);
@@ -442,7 +478,8 @@ TImportResult TListImporter::Finish() {
     if (!result_.cancelled && !ended_ && !failed_ && !partial_.empty()) {
         TPreparedPiece last;
         PrepareLine(last, partial_, MarksOf(partial_));
-        TakeLine(last.lines.back());
+        MatchPiece(last);
+        TakeLine(last.lines.back(), last);
     }
     // A Cancel pressed after the last line still keeps the lists as they are.
     if (cancel_ && *cancel_)

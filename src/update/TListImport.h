@@ -103,10 +103,12 @@ std::string LoadingText(std::size_t lineIndex);
 //
 // The work is in two stages: Prepare cuts a piece into lines and their values, and may
 // run on the reading thread, piece after piece, while the caller's thread is still
-// taking the earlier pieces; Take matches and appends what was prepared for its piece
-// (or prepares it first when nothing was). Either way gives the same lists, counts,
-// reports and errors, at the same line. (The matcher runs in Take because the reading
-// thread, which also inflates, is the busier of the two with the parse alone.)
+// taking the earlier pieces; Take appends what was prepared for its piece (or prepares
+// it first when nothing was). The lines are matched on whichever of the two threads is
+// ahead: by Prepare while pieces wait to be taken, else by Take. Every way gives the
+// same lists, counts, reports and errors, at the same line. The matcher may thus run
+// on the reading thread: it must not depend on what the caller's thread changes
+// meanwhile.
 class TListImporter : public ITextSink {
 public:
     explicit TListImporter(TImportMatcher matcher, TImportProgress progress = {},
@@ -125,22 +127,28 @@ private:
     // One line as Prepare leaves it: its values are views into the piece, or into the
     // batch's own copy of a line that began in an earlier piece.
     struct TPreparedLine {
-        enum class TKind : std::uint8_t { Empty, Skipped, Domain };
+        // MatchFailed: a domain line on which the matcher raised the piece's error.
+        enum class TKind : std::uint8_t { Empty, Skipped, Domain, MatchFailed };
         TKind kind = TKind::Empty;
+        bool matches = false;
         std::int32_t size = 0;
         std::string_view name, dom, date;
     };
     struct TPreparedPiece {
         std::vector<TPreparedLine> lines;
         std::unique_ptr<std::string> carried;  // a line begun earlier, whole (stable address)
-        std::exception_ptr error;              // raised once its lines are taken
-        std::size_t partialBytes = 0;          // what the start of a cut line holds after the piece
-        bool started = false;                  // the piece had a byte
+        std::exception_ptr error;      // raised at its failed line, or once its lines are taken
+        std::size_t partialBytes = 0;  // what the start of a cut line holds after the piece
+        bool started = false;          // the piece had a byte
+        bool matched = false;          // its domain lines know whether they match
     };
 
     void PrepareInto(TPreparedPiece& prepared, std::string_view piece);
     void PrepareLine(TPreparedPiece& prepared, std::string_view line, const TLineMarks& marks);
-    bool TakeLine(const TPreparedLine& line);
+    bool TakeLine(const TPreparedLine& line, const TPreparedPiece& piece);
+    // Matches the piece's domain lines unless done; a matcher error marks its line and
+    // becomes the piece's error.
+    void MatchPiece(TPreparedPiece& prepared) const;
 
     TImportMatcher matcher_;
     TImportProgress progress_;

@@ -121,25 +121,57 @@ TEST(ListImport, PiecesCutAnywhereGiveTheSameLists) {
     const std::string text =
         std::string("a.com,1\r\nb.net,2\rjunk line\r\nc.org,3\n\n\r\n\rd.biz,4\r\r\n") +
         "x\ty.com,1\n,nothing\r\ne.co.uk,5" + '\0' + "f.com,6\n";
-    const TImportResult whole = ImportListText(text, nullptr);
+    const auto vowelStart = [](std::string_view name, std::string_view) {
+        return name.front() == 'a' || name.front() == 'e';
+    };
+    const TImportResult whole = ImportListText(text, vowelStart);
     ASSERT_EQ(Records(whole.full).size(), 5u);
+    ASSERT_EQ(Records(whole.match).size(), 2u);
     ASSERT_EQ(whole.skipped, 3u);
-    // Each piece taken as it comes, or every piece prepared before the first is taken
-    // (as the reading thread may run ahead).
+    // A matcher that fails on the line of "c.org", for the piece whose taking raises it.
+    const auto failsOnC = [](std::string_view name, std::string_view) -> bool {
+        if (name == "c")
+            throw std::runtime_error("'x' is not a valid integer value");
+        return false;
+    };
+    const std::size_t failingLineEnd = text.find("c.org,3\n") + 7;
+    // Each piece taken as it comes (matched as it is taken), or every piece prepared
+    // before the first is taken, as the reading thread may run ahead (matched as it is
+    // prepared once two pieces wait).
     for (const bool prepareAhead : {false, true}) {
         for (std::size_t pieceSize = 1; pieceSize <= text.size(); ++pieceSize) {
             SCOPED_TRACE((prepareAhead ? "prepared, pieces of " : "pieces of ") +
                          std::to_string(pieceSize));
-            TListImporter importer(nullptr);
+            const auto pieceAt = [&](std::size_t at) {
+                return std::string_view(text).substr(at, pieceSize);
+            };
+            TListImporter importer(vowelStart);
             if (prepareAhead)
                 for (std::size_t at = 0; at < text.size(); at += pieceSize)
-                    importer.Prepare(std::string_view(text).substr(at, pieceSize));
+                    importer.Prepare(pieceAt(at));
             for (std::size_t at = 0; at < text.size(); at += pieceSize)
-                ASSERT_TRUE(importer.Take(std::string_view(text).substr(at, pieceSize)));
+                ASSERT_TRUE(importer.Take(pieceAt(at)));
             const TImportResult pieces = importer.Finish();
             EXPECT_EQ(Records(pieces.full), Records(whole.full));
+            EXPECT_EQ(Records(pieces.match), Records(whole.match));
             EXPECT_EQ(pieces.lines, whole.lines);
             EXPECT_EQ(pieces.skipped, whole.skipped);
+
+            TListImporter failing(failsOnC);
+            if (prepareAhead)
+                for (std::size_t at = 0; at < text.size(); at += pieceSize)
+                    failing.Prepare(pieceAt(at));
+            std::size_t raisedAt = text.size();
+            for (std::size_t at = 0; at < text.size(); at += pieceSize) {
+                try {
+                    failing.Take(pieceAt(at));
+                } catch (const std::runtime_error&) {
+                    raisedAt = at;
+                    break;
+                }
+            }
+            // The piece that holds the line's end.
+            EXPECT_EQ(raisedAt, failingLineEnd / pieceSize * pieceSize);
         }
     }
 }
