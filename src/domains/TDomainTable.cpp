@@ -554,9 +554,13 @@ void TDomainTable::AppendRecord(std::string_view domain, std::string_view dom,
         throw ENorvaleError("The list cannot hold more records.");
     AddSlot(domain, dom, exDate, size);
     const auto id = static_cast<TRecordId>(slots_.size() - 1);
-    PlaceNewRecord(id);
-    // The cursor goes to the posted record when the table yields it.
-    const std::size_t row = RowOfRecord(id);
+    // The cursor goes to the posted record when the table yields it: unsorted and
+    // unfiltered (a list being built), that is the last row.
+    std::size_t row = id;
+    if (materialized_) {
+        PlaceNewRecord(id);
+        row = RowOfRecord(id);
+    }
     if (row != npos) {
         cursor_ = row;
         eof_ = bof_ = false;
