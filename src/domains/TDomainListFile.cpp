@@ -239,24 +239,33 @@ void TDomainListFile::Save(const TDomainTable& table, const std::string& path) {
         }
         return need;
     };
-    for (const TSlot& s : table.slots_) {
-        if (s.deleted)
-            continue;
-        const std::size_t need = needOf(s);
-        if (TDomainTable::StartsNewBlock(blockBytes.empty(), used, need)) {
-            if (!blockBytes.empty())
-                blockBytes.back() = static_cast<std::uint32_t>(used);
-            blockBytes.push_back(0);
-            used = 0;
+    if (table.deletedCount_ == 0) {
+        // Records are only ever added by the rule: the table knows what each block holds.
+        blockBytes = table.closedBlockBytes_;
+        if (!table.blocks_.empty())
+            blockBytes.push_back(static_cast<std::uint32_t>(table.blockUsed_));
+        smallSizes = table.sizesFitByte_;
+    } else {
+        for (const TSlot& s : table.slots_) {
+            if (s.deleted)
+                continue;
+            const std::size_t need = needOf(s);
+            if (TDomainTable::StartsNewBlock(blockBytes.empty(), used, need)) {
+                if (!blockBytes.empty())
+                    blockBytes.back() = static_cast<std::uint32_t>(used);
+                blockBytes.push_back(0);
+                used = 0;
+            }
+            const std::uint64_t offset =
+                (static_cast<std::uint64_t>(blockBytes.size() - 1) << TDomainTable::kBlockBits) |
+                used;
+            ownBlocksFit = ownBlocksFit && s.offset == offset;
+            used += need;
+            smallSizes = smallSizes && s.size >= 0 && s.size <= 255;
         }
-        const std::uint64_t offset =
-            (static_cast<std::uint64_t>(blockBytes.size() - 1) << TDomainTable::kBlockBits) | used;
-        ownBlocksFit = ownBlocksFit && s.offset == offset;
-        used += need;
-        smallSizes = smallSizes && s.size >= 0 && s.size <= 255;
+        if (!blockBytes.empty())
+            blockBytes.back() = static_cast<std::uint32_t>(used);
     }
-    if (!blockBytes.empty())
-        blockBytes.back() = static_cast<std::uint32_t>(used);
 
     TAtomicFileWriter file(path);
     TCrcOut out(file);
@@ -448,6 +457,9 @@ void TDomainListFile::DecodeBody(TBodyInput& in, TDomainTable& table) {
     if (blockCount > 0 && (block + 1 != blockCount || used != blockBytes[block]))
         throw EDamagedListFile("bad text blocks");
     table.blockUsed_ = used;
+    if (blockCount > 1)
+        table.closedBlockBytes_.assign(blockBytes.begin(), blockBytes.end() - 1);
+    table.sizesFitByte_ = sizeWidth == 1;
     table.dictionaries_ = std::move(dictionaries);
 }
 

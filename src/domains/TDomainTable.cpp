@@ -400,6 +400,8 @@ void TDomainTable::EmptyTable() {
     slots_.shrink_to_fit();
     blocks_.clear();
     blockUsed_ = 0;
+    closedBlockBytes_.clear();
+    sizesFitByte_ = true;
     dictionaries_.reset();
     deletedCount_ = 0;
     editing_ = false;
@@ -529,9 +531,12 @@ void TDomainTable::AddSlot(std::string_view domain, std::string_view dom, std::s
         auto* block = static_cast<char*>(std::malloc(kBlockSize));
         if (!block)
             throw std::bad_alloc();
+        if (!blocks_.empty())
+            closedBlockBytes_.push_back(static_cast<std::uint32_t>(blockUsed_));
         blocks_.emplace_back(block);
         blockUsed_ = 0;
     }
+    sizesFitByte_ = sizesFitByte_ && size >= 0 && size <= 255;
     char* p = CopyShort(blocks_.back().get() + blockUsed_, domain);
     for (const auto& [code, text] : {std::pair{domCode, dom}, std::pair{exDateCode, exDate}}) {
         if (code == kNoCode) {
@@ -1236,6 +1241,8 @@ void TDomainTable::Compact() {
         slots_ = std::move(fresh.slots_);
         blocks_ = std::move(fresh.blocks_);
         blockUsed_ = fresh.blockUsed_;
+        closedBlockBytes_ = std::move(fresh.closedBlockBytes_);
+        sizesFitByte_ = fresh.sizesFitByte_;
         dictionaries_ = std::move(fresh.dictionaries_);
         deletedCount_ = 0;
         ContentReplaced();
@@ -1249,11 +1256,15 @@ void TDomainTable::ReplaceContent(TDomainTable&& other) {
     slots_ = std::move(other.slots_);
     blocks_ = std::move(other.blocks_);
     blockUsed_ = other.blockUsed_;
+    closedBlockBytes_ = std::move(other.closedBlockBytes_);
+    sizesFitByte_ = other.sizesFitByte_;
     dictionaries_ = std::move(other.dictionaries_);
     deletedCount_ = other.deletedCount_;
     other.slots_.clear();
     other.blocks_.clear();
     other.blockUsed_ = 0;
+    other.closedBlockBytes_.clear();
+    other.sizesFitByte_ = true;
     other.deletedCount_ = 0;
     other.RebuildOrder();
     active_ = true;

@@ -252,6 +252,10 @@ private:
     };
     std::vector<std::unique_ptr<char[], TFreeBlock>> blocks_;
     std::size_t blockUsed_ = 0;
+    // The bytes each block but the last holds, and whether every size added fits a
+    // byte: with no record deleted, the list file is written from these, unscanned.
+    std::vector<std::uint32_t> closedBlockBytes_;
+    bool sizesFitByte_ = true;
     std::unique_ptr<TDictionaries> dictionaries_;
     std::size_t deletedCount_ = 0;
 

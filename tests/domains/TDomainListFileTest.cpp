@@ -350,10 +350,18 @@ TEST(TDomainListFileTest, ListsOfManyBlocksRoundTripWithAndWithoutDeletedRecords
         loaded.Open();
         TDomainListFile::Load(loaded, dir.File("dlist.dat"));
         EXPECT_EQ(Walk(loaded), records) << deleteSome;
-        // The loaded table goes on taking records after the loaded ones.
+        // The loaded table goes on taking records after the loaded ones, and is saved
+        // whole with them.
         loaded.AppendRecord({"more", "e299x", "late", 4});
-        loaded.Last();
-        EXPECT_EQ(loaded.CurrentRecord(), (TDomainRecord{"more", "e299x", "late", 4}));
+        loaded.AppendRecord({std::string(255, 'z'), "com", "12/14/2026", 300});
+        TDomainListFile::Save(loaded, dir.File("again.dat"));
+        TDomainTable again;
+        again.Open();
+        TDomainListFile::Load(again, dir.File("again.dat"));
+        auto more = records;
+        more.push_back({"more", "e299x", "late", 4});
+        more.push_back({std::string(255, 'z'), "com", "12/14/2026", 300});
+        EXPECT_EQ(Walk(again), more) << deleteSome;
     }
 }
 
