@@ -527,15 +527,25 @@ void TDomainTable::AddSlot(std::string_view domain, std::string_view dom, std::s
         need += 1 + dom.size();
     if (exDateCode == kNoCode)
         need += 1 + exDate.size();
+    // Whatever may fail comes first, so that a failure leaves the blocks holding exactly
+    // the texts of the records there are: the list files rely on that.
     if (StartsNewBlock(blocks_.empty(), blockUsed_, need)) {
-        auto* block = static_cast<char*>(std::malloc(kBlockSize));
+        if (blocks_.size() == blocks_.capacity())
+            blocks_.reserve(2 * blocks_.size() + 1);
+        if (closedBlockBytes_.capacity() < blocks_.size())
+            closedBlockBytes_.reserve(2 * blocks_.size());
+        std::unique_ptr<char[], TFreeBlock> block(static_cast<char*>(std::malloc(kBlockSize)));
         if (!block)
             throw std::bad_alloc();
         if (!blocks_.empty())
             closedBlockBytes_.push_back(static_cast<std::uint32_t>(blockUsed_));
-        blocks_.emplace_back(block);
+        blocks_.push_back(std::move(block));
         blockUsed_ = 0;
     }
+    const std::uint64_t offset =
+        (static_cast<std::uint64_t>(blocks_.size() - 1) << kBlockBits) | blockUsed_;
+    slots_.push_back(
+        TSlot{offset, static_cast<std::uint8_t>(domain.size()), domCode, exDateCode, 0, size});
     sizesFitByte_ = sizesFitByte_ && size >= 0 && size <= 255;
     char* p = CopyShort(blocks_.back().get() + blockUsed_, domain);
     for (const auto& [code, text] : {std::pair{domCode, dom}, std::pair{exDateCode, exDate}}) {
@@ -544,11 +554,7 @@ void TDomainTable::AddSlot(std::string_view domain, std::string_view dom, std::s
             p = CopyShort(p, text);
         }
     }
-    const std::uint64_t offset =
-        (static_cast<std::uint64_t>(blocks_.size() - 1) << kBlockBits) | blockUsed_;
     blockUsed_ += need;
-    slots_.push_back(
-        TSlot{offset, static_cast<std::uint8_t>(domain.size()), domCode, exDateCode, 0, size});
 }
 
 void TDomainTable::AppendRecord(std::string_view domain, std::string_view dom,
