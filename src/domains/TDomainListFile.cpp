@@ -227,18 +227,6 @@ void TDomainListFile::Save(const TDomainTable& table, const std::string& path) {
     bool ownBlocksFit = true;
     bool smallSizes = true;
     std::size_t used = 0;
-    const auto needOf = [&table](const TSlot& s) {
-        std::size_t need = s.domainLength;
-        const char* p = table.TextPointer(s.offset) + s.domainLength;
-        for (const std::uint8_t code : {s.domCode, s.exDateCode}) {
-            if (code == kNoCode) {
-                const std::size_t n = 1 + static_cast<unsigned char>(*p);
-                need += n;
-                p += n;
-            }
-        }
-        return need;
-    };
     if (table.deletedCount_ == 0) {
         // Records are only ever added by the rule: the table knows what each block holds.
         blockBytes = table.closedBlockBytes_;
@@ -249,7 +237,7 @@ void TDomainListFile::Save(const TDomainTable& table, const std::string& path) {
         for (const TSlot& s : table.slots_) {
             if (s.deleted)
                 continue;
-            const std::size_t need = needOf(s);
+            const std::size_t need = table.BlockBytesOf(s);
             if (TDomainTable::StartsNewBlock(blockBytes.empty(), used, need)) {
                 if (!blockBytes.empty())
                     blockBytes.back() = static_cast<std::uint32_t>(used);
@@ -296,7 +284,7 @@ void TDomainListFile::Save(const TDomainTable& table, const std::string& path) {
         for (const TSlot& s : table.slots_) {
             if (s.deleted)
                 continue;
-            const std::size_t need = needOf(s);
+            const std::size_t need = table.BlockBytesOf(s);
             if (block.size() + need > blockBytes[b]) {
                 out.Write(block);
                 block.clear();

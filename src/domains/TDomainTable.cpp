@@ -708,6 +708,14 @@ std::string_view TDomainTable::TextIn(const TSlot& s, TDomainField field) const 
     }
 }
 
+std::size_t TDomainTable::BlockBytesOf(const TSlot& s) const {
+    std::size_t bytes = s.domainLength;
+    for (const std::uint8_t code : {s.domCode, s.exDateCode})
+        if (code == kNoCode)
+            bytes += 1 + static_cast<unsigned char>(TextPointer(s.offset)[bytes]);
+    return bytes;
+}
+
 TDomainRecordView TDomainTable::ViewIn(const TSlot& s) const {
     // One look-up of the block serves every text kept there.
     const char* p = TextPointer(s.offset);

@@ -214,6 +214,9 @@ private:
     // A text of the record in slot s (field is not Size).
     std::string_view TextIn(const TSlot& s, TDomainField field) const;
     TDomainRecordView ViewIn(const TSlot& s) const;
+    // The bytes the record in slot s takes in its block: the domain and any text kept
+    // beside it.
+    std::size_t BlockBytesOf(const TSlot& s) const;
     // The order of the sort: its values (<0, 0, >0, ascending), then Less with the
     // direction and the order of addition.
     int CompareValues(TRecordId a, TRecordId b) const;

@@ -32,6 +32,22 @@ struct TMatchCase {
     std::string expected;  // "yes", "no", or the error's text
 };
 
+// Each case's answer: "yes", "no" or the message the matcher raised.
+void ExpectAnswers(const std::vector<TMatchCase>& cases) {
+    for (const TMatchCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TActiveRules active;
+        active.BuildActiveRules(c.rules);
+        std::string got;
+        try {
+            got = active.MatchesRules(c.name, c.extension) ? "yes" : "no";
+        } catch (const ENorvaleError& e) {
+            got = e.what();
+        }
+        EXPECT_EQ(got, c.expected);
+    }
+}
+
 TEST(Matcher, EveryTestInOrder) {
     const std::string com = "com";
     const std::vector<TMatchCase> cases = {
@@ -192,18 +208,7 @@ TEST(Matcher, EveryTestInOrder) {
          com,
          "'z' is not a valid integer value"},
     };
-    for (const TMatchCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        TActiveRules active;
-        active.BuildActiveRules(c.rules);
-        std::string got;
-        try {
-            got = active.MatchesRules(c.name, c.extension) ? "yes" : "no";
-        } catch (const ENorvaleError& e) {
-            got = e.what();
-        }
-        EXPECT_EQ(got, c.expected);
-    }
+    ExpectAnswers(cases);
 }
 
 // The matcher sorts rules by extension, name length, dash, digit and the bytes of
@@ -281,18 +286,7 @@ TEST(Matcher, PrefilteredRulesKeepTheirAnswers) {
          "net",
          "yes"},
     };
-    for (const TMatchCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        TActiveRules active;
-        active.BuildActiveRules(c.rules);
-        std::string got;
-        try {
-            got = active.MatchesRules(c.name, c.extension) ? "yes" : "no";
-        } catch (const ENorvaleError& e) {
-            got = e.what();
-        }
-        EXPECT_EQ(got, c.expected);
-    }
+    ExpectAnswers(cases);
 }
 
 // More rules than one machine word holds: the order across words still decides.
